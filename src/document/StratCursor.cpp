@@ -2,6 +2,7 @@
 
 #include "common/CodePage.h"
 #include "common/FileHelpers.h"
+#include "document/StratFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,9 +16,15 @@ namespace {
 constexpr qint64 kPieceBytes = 64 * 1024;
 } // namespace
 
-StratCursor::StratCursor(QByteArrayView data) : window_(data), size_(data.size()) {}
+StratCursor::StratCursor(QByteArrayView data)
+    : window_(data), size_(data.size()), textBytesLeft_(kMaxStratTextBytes)
+{
+}
 
-StratCursor::StratCursor(RegularFileReader &file) : file_(&file), size_(file.size()) {}
+StratCursor::StratCursor(RegularFileReader &file)
+    : file_(&file), size_(file.size()), textBytesLeft_(kMaxStratTextBytes)
+{
+}
 
 void StratCursor::fail(const QString &why)
 {
@@ -70,7 +77,17 @@ float StratCursor::f32(const char *what)
 
 QString StratCursor::fixed(qint64 n, const char *what) { return fromAnsi(bytes(n, what)); }
 
-QString StratCursor::text(const char *what) { return fromAnsi(bytes(u16(what), what)); }
+QString StratCursor::text(const char *what)
+{
+    const std::uint16_t n = u16(what);
+    if (ok() && n > textBytesLeft_) {
+        fail(QStringLiteral("texts, links and markers of more than %1 bytes in all, more than a strat holds")
+                 .arg(kMaxStratTextBytes));
+        return {};
+    }
+    textBytesLeft_ -= n;
+    return fromAnsi(bytes(n, what));
+}
 
 std::int16_t StratCursor::count(qint64 minRecordBytes, const char *what)
 {

@@ -55,7 +55,8 @@ public:
     }
     float f32(const char *what);
     QString fixed(qint64 n, const char *what);
-    // A u16 byte count followed by that many bytes of text.
+    // A u16 byte count followed by that many bytes of text; the texts of one strat hold at most
+    // kMaxStratTextBytes in all, checked before each text's bytes are taken.
     QString text(const char *what);
     // A section's count n, checked so that its n + 1 records of at least minRecordBytes fit.
     std::int16_t count(qint64 minRecordBytes, const char *what);
@@ -72,6 +73,7 @@ private:
     qint64 size_ = 0;
     qint64 expected_ = 0; // the end of what is sure to be read
     qint64 later_ = 0;    // what the section's later records take at least
+    qint64 textBytesLeft_;
     QString error_;
 };
 

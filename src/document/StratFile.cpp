@@ -56,8 +56,7 @@ constexpr std::int64_t kMaxOldStepIndex = std::numeric_limits<std::int16_t>::max
 // paths holds no more in all. Larger is damage, however many bytes the file has: a sparse
 // file has gigabytes that take no room on the disk.
 constexpr std::int64_t kMaxStepElements = kMaxOldStepIndex + 1;
-constexpr int kMaxPaths = 100;
-constexpr std::int64_t kMaxStratStepElements = kMaxPaths * kMaxStepElements;
+constexpr std::int64_t kMaxStratStepElements = kMaxStratMovements * kMaxStepElements;
 
 template <typename Step>
 void readMovement(StratCursor &r, BasicMovement<Step> &m, qint64 stepBytes, std::int64_t &elementsLeft)
@@ -104,7 +103,7 @@ void readMovement(StratCursor &r, BasicMovement<Step> &m, qint64 stepBytes, std:
     if (count > elementsLeft) {
         r.fail(QStringLiteral("step arrays of more than %1 elements in all, more than a board's %2 paths hold")
                    .arg(kMaxStratStepElements)
-                   .arg(kMaxPaths));
+                   .arg(kMaxStratMovements));
         return;
     }
     elementsLeft -= count;
@@ -116,16 +115,25 @@ void readMovement(StratCursor &r, BasicMovement<Step> &m, qint64 stepBytes, std:
         readStep(r, s);
 }
 
-// A section: its count (elements 1 to count follow, each of at least minBytes), then elements
-// 0 to count, each read by readOne. Stops at the first fault; a failed reader reads nothing
-// more, so the sections after it come out empty and the first fault is the one reported.
+// A section: its count (elements 1 to count follow, at most maxCount of them, each of at least
+// minBytes), then elements 0 to count, each read by readOne. Stops at the first fault; a failed
+// reader reads nothing more, so the sections after it come out empty and the first fault is the
+// one reported.
 template <typename T, typename ReadOne>
 void readSection(StratCursor &r, std::int16_t &count, std::vector<T> &items, qint64 minBytes, const char *what,
-                 ReadOne readOne)
+                 ReadOne readOne, int maxCount = std::numeric_limits<std::int16_t>::max())
 {
     count = r.count(minBytes, what);
     if (!r.ok())
         return;
+    if (count > maxCount) {
+        // More than the board holds would be dropped without a word; no strat written has it.
+        r.fail(QStringLiteral("a count of %1 in %2, where a board holds at most %3")
+                   .arg(count)
+                   .arg(QLatin1String(what))
+                   .arg(maxCount));
+        return;
+    }
     items.resize(static_cast<std::size_t>(count) + 1);
     for (std::size_t i = 0; i < items.size(); ++i) {
         // This record and the ones after it are in the file (count() made sure of it).
@@ -163,7 +171,8 @@ void readSections1To7(StratCursor &r, StratDocument &doc, std::vector<BasicMovem
                 [&r](std::int32_t &c) { c = r.i32("the path colours"); });
     std::int64_t elementsLeft = kMaxStratStepElements;
     readSection(r, doc.iMovs, movements, kMinMovementBytes, "the movements",
-                [&r, stepBytes, &elementsLeft](BasicMovement<Step> &m) { readMovement(r, m, stepBytes, elementsLeft); });
+                [&r, stepBytes, &elementsLeft](BasicMovement<Step> &m) { readMovement(r, m, stepBytes, elementsLeft); },
+                kMaxStratMovements);
     readSection(r, doc.iLinks, doc.tLinks, kMinLinkBytes, "the links", [&r](tpLink &l) {
         l.sLink = r.text("the links");
         l.iLObj = r.i16("the links");
@@ -273,6 +282,11 @@ public:
             fail(QStringLiteral("a text in %1 is longer than %2 bytes").arg(QLatin1String(what)).arg(kMaxTextBytes));
             return;
         }
+        textBytes_ += b.size();
+        if (textBytes_ > kMaxStratTextBytes) {
+            fail(QStringLiteral("the texts, links and markers hold more than %1 bytes in all").arg(kMaxStratTextBytes));
+            return;
+        }
         u16(static_cast<std::uint16_t>(b.size()));
         raw(b.constData(), b.size());
     }
@@ -306,6 +320,7 @@ private:
 
     QByteArray buf_;
     qsizetype used_ = 0;
+    qint64 textBytes_ = 0;
 };
 
 // Record i of an array, or an empty record where the array is shorter than its count says.
@@ -382,6 +397,19 @@ void convertOldMovements(OldStratDocument &old)
     }
 }
 
+qint64 stratTextBytes(const StratDocument &doc)
+{
+    qint64 bytes = 0;
+    auto add = [&bytes](std::int16_t count, const auto &records, auto text) {
+        for (int i = 0; i <= count; ++i)
+            bytes += toAnsi(text(recordAt(records, i))).size();
+    };
+    add(doc.iTxt, doc.tTextos, [](const tpTexto &t) { return t.Texto; });
+    add(doc.iLinks, doc.tLinks, [](const tpLink &l) { return l.sLink; });
+    add(doc.iMkr, doc.tMarkers, [](const tpTexto &t) { return t.Texto; });
+    return bytes;
+}
+
 void makeSavePlaceholders(StratDocument &doc, bool withMarkers)
 {
     auto textPlaceholder = [](std::int16_t &count, std::vector<tpTexto> &texts) {
@@ -427,6 +455,8 @@ QByteArray writeStrat(const StratDocument &doc, StratSections sections, QString 
     for (int i = 0; i <= doc.iCores; ++i)
         w.i32(recordAt(doc.lCorMov, i));
 
+    if (doc.iMovs > kMaxStratMovements)
+        w.fail(QStringLiteral("%1 movements, more than a board's %2").arg(doc.iMovs).arg(kMaxStratMovements));
     w.i16(doc.iMovs);
     for (int i = 0; i <= doc.iMovs; ++i) {
         const tpMovimento &m = recordAt(doc.tMovimentos, i);

@@ -23,6 +23,17 @@ class RegularFileReader;
 constexpr int kOverviewFieldBytes = 16;
 constexpr int kTitleFieldBytes = 32;
 constexpr int kMaxTextBytes = 65535;
+// The bytes of all of a strat's texts, links and markers together. A person's strat holds a few
+// kilobytes (a board of 1,000 texts of 1,000 letters, one megabyte) and the board draws at most
+// 2^18 of their characters, so this is 64 times that; without it a file of 32,767 texts of
+// 65,535 bytes claims 2 GB (as a sparse file, or zipped, it takes almost no room).
+constexpr qint64 kMaxStratTextBytes = qint64(1) << 24;
+// A board plays at most this many movements, and no strat the program writes holds more.
+constexpr int kMaxStratMovements = 100;
+
+// The bytes a strat's texts, links and markers take in the file (each record's text, as the
+// writer stores it), which a file may hold at most kMaxStratTextBytes of.
+qint64 stratTextBytes(const StratDocument &doc);
 
 enum class StratSections {
     All,           // sections 1 to 8: a saved strat
@@ -62,8 +73,9 @@ void convertOldMovements(OldStratDocument &old);
 // none, and the object record 0 when there are no objects.
 void makeSavePlaceholders(StratDocument &doc, bool withMarkers = true);
 
-// The file's bytes. Fails (empty result, *error set) for a text of 65,536 bytes or more or a
-// non-finite coordinate or velocity, which no reader could take back.
+// The file's bytes. Fails (empty result, *error set) for a text of 65,536 bytes or more, texts
+// of more than kMaxStratTextBytes in all, more than kMaxStratMovements movements or a non-finite
+// coordinate or velocity, which no reader would take back.
 QByteArray writeStrat(const StratDocument &doc, StratSections sections = StratSections::All,
                       QString *error = nullptr);
 // Writes the file atomically: a failed write leaves an existing file whole and returns false.

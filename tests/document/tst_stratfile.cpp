@@ -74,6 +74,23 @@ bool readsAsItsBytes(const QString &path, const QByteArray &bytes)
            && c.error == d.error && c.offset == d.offset && oldInMemory.strat == oldFromFile.strat;
 }
 
+// A strat whose texts, links and markers sections hold texts, links and markers records (0 to
+// n, so at least 1 each) of 65,535 bytes each, all zeros: 2 GB of zeros zip to a few megabytes.
+QByteArray longTexts(int texts, int links, int markers)
+{
+    const QByteArray text = le16(-1) + QByteArray(kMaxTextBytes, '\0');
+    auto section = [](int records, const QByteArray &record) {
+        QByteArray b = le16(std::int16_t(records - 1));
+        b.reserve(b.size() + records * record.size());
+        for (int i = 0; i < records; ++i)
+            b += record;
+        return b;
+    };
+    const QByteArray place(8, '\0');
+    return QByteArray(48, ' ') + le16(0) + le16(-1) + place + section(texts, place + text) + le16(0) + le32(0)
+           + le16(0) + QByteArray(6, '\0') + section(links, text + QByteArray(6, '\0')) + section(markers, place + text);
+}
+
 // The kernel's count of the bytes this process has read so far, from any file.
 qint64 bytesReadByThisProcess()
 {
@@ -123,6 +140,7 @@ private slots:
     void hugeFileIsReadOnlyToItsLastRecord();
     void fileChangedWhileReadIsRefused_data();
     void fileChangedWhileReadIsRefused();
+    void writerRefusesWhatCannotBeReadBack_data();
     void writerRefusesWhatCannotBeReadBack();
     void smallerStratOverLargerFile();
     void failedWriteKeepsTheOldFile();
@@ -242,7 +260,16 @@ void TestStratFile::roundTripIsByteIdentical_data()
     QTest::newRow("realistic") << samples::realisticStrat();
     QTest::newRow("large") << samples::largeStrat(300, 50, 20, 30);
     QTest::newRow("many file pieces") << samples::largeStrat(2000, 1000, 100, 300);
-    QTest::newRow("the longest path") << samples::largeStrat(1, 0, 1, 32767);
+    QTest::newRow("the most steps a board holds") << samples::largeStrat(1, 0, 100, 32767);
+    StratDocument lettered = samples::largeStrat(1, 1000, 1, 1);
+    for (tpTexto &t : lettered.tTextos)
+        t.Texto = QString(1000, u'w');
+    QTest::newRow("1,000 texts of 1,000 letters") << lettered;
+    StratDocument full = samples::largeStrat(1, 256, 1, 1);
+    for (int i = 1; i <= 255; ++i)
+        full.tTextos[std::size_t(i)].Texto = QString(kMaxTextBytes, u'x');
+    full.tMarkers[1].Texto += QString(kMaxStratTextBytes - stratTextBytes(full), u'y');
+    QTest::newRow("texts at the most a strat holds") << full;
     StratDocument e = emptyBoard();
     makeSavePlaceholders(e);
     QTest::newRow("empty board") << e;
@@ -395,7 +422,10 @@ void TestStratFile::damagedFilesAreRefused_data()
     QTest::newRow("step count beyond the file") << patched(placeholder + 6, le32(214748365)) << "larger than the file";
     QTest::newRow("step bounds overflow") << patched(placeholder + 10, le32(std::numeric_limits<std::int32_t>::max())) << "overflow";
     QTest::newRow("steps past the longest path") << patched(placeholder + 6, le32(32769)) + QByteArray(32769 * 20, 0) << "path holds";
-    QTest::newRow("more steps than a board's paths") << writeStrat(samples::largeStrat(1, 0, 101, 32767)) << "in all";
+    StratDocument paths = samples::largeStrat(1, 0, 100, 32767);
+    paths.tMovimentos[0].Passos = StepArray<tpPasso>::zeroTo(32767);
+    QTest::newRow("more steps than a board's paths") << writeStrat(paths) << "in all";
+    QTest::newRow("more movements than a board's") << patched(movements, le16(101)) + QByteArray(606, 0) << "at most 100";
     QTest::newRow("NaN velocity") << patched(placeholder + 14 + 20 + 12, f32(nan)) << "finite";
     QTest::newRow("negative marker count") << patched(good.size() - 23, le16(-1)) << "negative";
     QTest::newRow("empty file") << QByteArray() << "ends inside";
@@ -456,6 +486,13 @@ void TestStratFile::hugeFileIsReadOnlyToItsLastRecord_data()
     QByteArray claim = writeStrat(samples::largeStrat(1, 0, 1, 5)); // one path of five steps
     claim.replace(claim.indexOf(le16(1) + le32(6)) + 2, 4, le32(99'000'000)); // elements to the end
     QTest::newRow("steps that fill the file") << claim << false << QStringLiteral("path holds");
+    // 32,768 texts of 65,535 bytes fill the file: the reader stops at the strat's text budget.
+    QByteArray texts = longTexts(257, 1, 1);
+    texts.truncate(62 + 257 * (10 + kMaxTextBytes));
+    texts.replace(60, 2, le16(32767));
+    QTest::newRow("texts that fill the file") << texts << false << QStringLiteral("in all");
+    QTest::newRow("texts that fill the file, converted") << texts << true << QStringLiteral("in all");
+    QTest::newRow("texts, links and markers") << longTexts(100, 100, 100) << false << QStringLiteral("in all");
 }
 
 void TestStratFile::hugeFileIsReadOnlyToItsLastRecord()
@@ -475,7 +512,8 @@ void TestStratFile::hugeFileIsReadOnlyToItsLastRecord()
     QVERIFY2(result.ok == why.isEmpty() && result.error.contains(why), qPrintable(result.error));
     if (readBefore >= 0) // where the kernel counts them
         QVERIFY2(bytesReadByThisProcess() - readBefore < 4096 + bytes.size(), "read past the last record");
-    QVERIFY(peakMemoryKiB() - peakBefore < 16 * 1024);
+    // Texts up to the budget are read, at two bytes a character.
+    QVERIFY(peakMemoryKiB() - peakBefore < 16 * 1024 + 2 * kMaxStratTextBytes / 1024);
     // The same records as the bytes with a few zeros after them (they take no more).
     const QByteArray head = bytes + QByteArray(1024, '\0');
     StratDocument headDoc;
@@ -519,25 +557,35 @@ void TestStratFile::fileChangedWhileReadIsRefused()
     }
 }
 
-void TestStratFile::writerRefusesWhatCannotBeReadBack()
+void TestStratFile::writerRefusesWhatCannotBeReadBack_data()
 {
-    StratDocument d = samples::realisticStrat();
-    d.tTextos[1].Texto = QString(kMaxTextBytes + 1, u'a');
-    QString error;
-    QVERIFY(writeStrat(d, StratSections::All, &error).isEmpty());
-    QVERIFY(error.contains(QLatin1String("65535")));
-
+    QTest::addColumn<StratDocument>("doc");
+    QTest::addColumn<QString>("why");
+    StratDocument text = samples::realisticStrat();
+    text.tTextos[1].Texto = QString(kMaxTextBytes + 1, u'a');
+    QTest::newRow("a text") << text << "longer than 65535";
     StratDocument link = samples::realisticStrat();
     link.tLinks[1].sLink = QString(70000, u'a');
-    error.clear();
-    QVERIFY(writeStrat(link, StratSections::All, &error).isEmpty());
-    QVERIFY(!error.isEmpty());
-
+    QTest::newRow("a link") << link << "longer than 65535";
+    StratDocument texts = samples::largeStrat(1, 200, 1, 1);
+    for (tpTexto &t : texts.tTextos)
+        t.Texto = QString(kMaxTextBytes, u'a');
+    for (tpTexto &t : texts.tMarkers)
+        t.Texto = QString(kMaxTextBytes, u'b');
+    QTest::newRow("texts and markers in all") << texts << "in all";
+    QTest::newRow("movements") << samples::largeStrat(1, 0, 101, 1) << "101 movements";
     StratDocument vel = samples::realisticStrat();
     vel.tMovimentos[1].Passos.at(1).sVel = std::numeric_limits<float>::infinity();
-    error.clear();
-    QVERIFY(writeStrat(vel, StratSections::All, &error).isEmpty());
-    QVERIFY(error.contains(QLatin1String("finite")));
+    QTest::newRow("a velocity") << vel << "finite";
+}
+
+void TestStratFile::writerRefusesWhatCannotBeReadBack()
+{
+    QFETCH(StratDocument, doc);
+    QFETCH(QString, why);
+    QString error;
+    QVERIFY(writeStrat(doc, StratSections::All, &error).isEmpty());
+    QVERIFY2(error.contains(why), qPrintable(error));
 
     // A count larger than its array writes empty records rather than reading past it.
     StratDocument shortArray = emptyBoard();
