@@ -80,6 +80,10 @@ public:
     const tpLink *link(int i) const;
     std::int16_t ProcuraMovimento(std::int16_t object) { return model_.ProcuraMovimento(object); }
     bool movementSlotsFull() const { return model_.doc.iMovs >= kMaxMovements; }
+    // The bytes a text, link or marker that replaces `replaced` ("" for a new one) may take, so
+    // that the strat's texts stay within what its file holds, with room for the placeholders a
+    // save adds.
+    qint64 textRoom(const QString &replaced) const;
 
     // --- objects, texts, markers -----------------------------------------------------------
     // The path palette that new paths take their colours from, in turn; read when a path

@@ -2,6 +2,7 @@
 
 #include "board/BoardDocument.h"
 
+#include "common/CodePage.h"
 #include "document/StratFile.h"
 #include "playback/PlaybackController.h"
 
@@ -111,6 +112,12 @@ PlaybackController *BoardDocument::makeController(Clock &clock, QObject *parent)
 void BoardDocument::rewindPlayback() { model_.playback.resetToStart(); }
 
 void BoardDocument::setPlaybackSettings(const PlaybackSettings &settings) { model_.playback.settings = settings; }
+
+qint64 BoardDocument::textRoom(const QString &replaced) const
+{
+    constexpr qint64 kPlaceholders = 2; // a save's "0" text and marker
+    return kMaxStratTextBytes - kPlaceholders - stratTextBytes(model_.doc) + toAnsi(replaced).size();
+}
 
 const StratDocument &BoardDocument::prepareSave(bool markerPlaceholders)
 {

@@ -31,7 +31,7 @@ ElementDialogs::ElementDialogs(const ToolContext &tools)
 
 QString ElementDialogs::askText(const QString &text)
 {
-    return quorvel::askText(host_.dialogOwner(), text);
+    return quorvel::askText(host_.dialogOwner(), text, tools_.document.textRoom(text));
 }
 
 std::int16_t ElementDialogs::roundTimer() const

@@ -29,7 +29,13 @@ frmLink::frmLink(QWidget *parent) : QDialog(parent)
     layout->addLayout(okCancelRow(this, cmdOK, cmdCancelar));
     cmdOK->setDefault(true);
     connect(cmdGO, &QPushButton::clicked, this, &frmLink::cmdGO_Click);
-    connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (!textFitsStrat(this, txtLink->text(), room)) {
+            txtLink->setFocus(); // the dialog stays open on what was typed, to change it
+            return;
+        }
+        accept();
+    });
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);
     translateWindow(this);
 }

@@ -2,6 +2,7 @@
 // "Link": the text of a link to a site, picture or file. GO opens it; OK hands it back (the
 // caller stores it), Cancel and the close box store nothing.
 
+#include "document/StratFile.h"
 #include "platform/ShellOpen.h"
 
 #include <QDialog>
@@ -21,6 +22,8 @@ public:
     std::int16_t iLinki = 0; // the link being edited; 0 for a new one
     std::int16_t iLObj = 0;
     std::int16_t iLMov = 0;
+    // The bytes the link may take in the strat (BoardDocument::textRoom).
+    qint64 room = kMaxStratTextBytes;
 
     void cmdGO_Click();
 

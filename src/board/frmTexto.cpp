@@ -1,12 +1,14 @@
 #include "board/frmTexto.h"
 
 #include "common/CodePage.h"
+#include "document/StratFile.h"
 #include "language/SetLanguageInForm.h"
 #include "language/clsLanguagePack.h"
 #include "platform/Named.h"
 #include "platform/Prompts.h"
 
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -26,8 +28,10 @@ frmTexto::frmTexto(QWidget *parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         const QString typed = txtTexto->toPlainText();
-        if (!keepTextForFile(this, typed))
-            return; // the dialog stays open on what was typed
+        if (!textFitsStrat(this, typed, room) || !keepTextForFile(this, typed)) {
+            txtTexto->setFocus(); // the dialog stays open on what was typed, to change it
+            return;
+        }
         sTextoRet_ = ansiRoundTrip(typed);
         accept();
     });
@@ -62,9 +66,29 @@ bool keepTextForFile(QWidget *owner, const QString &text)
     return askYesNo(owner, question, QString(), MessageIcon::Warning);
 }
 
-QString askText(QWidget *owner, const QString &text)
+bool textFitsStrat(QWidget *owner, const QString &text, qint64 room)
+{
+    const qint64 bytes = toAnsi(text).size();
+    QString why;
+    if (bytes > kMaxTextBytes)
+        why = keyedText("ansi02", QStringLiteral("A strat file holds at most %1 characters in a text, and this one "
+                                                 "has %2. Shorten it to keep it."))
+                  .arg(QLocale().toString(kMaxTextBytes), QLocale().toString(bytes));
+    else if (bytes > room)
+        why = keyedText("ansi03", QStringLiteral("With this text, the strat's texts, links and markers would hold "
+                                                 "%1 characters, more than the %2 a strat file holds. Shorten it "
+                                                 "to keep it."))
+                  .arg(QLocale().toString(kMaxStratTextBytes - room + bytes), QLocale().toString(kMaxStratTextBytes));
+    if (why.isEmpty())
+        return true;
+    showMessage(owner, why, QString(), MessageIcon::Warning);
+    return false;
+}
+
+QString askText(QWidget *owner, const QString &text, qint64 room)
 {
     frmTexto dialog(owner);
+    dialog.room = room;
     dialog.txtTexto->setPlainText(text);
     dialog.txtTexto->selectAll();
     return Prompts::current().exec(dialog) == QDialog::Accepted ? dialog.text() : QString();

@@ -3,6 +3,8 @@
 // text() is the text OK confirmed, as the strat file keeps it; after Cancel and the close box
 // it is empty.
 
+#include "document/StratFile.h"
+
 #include <QDialog>
 
 class QPlainTextEdit;
@@ -24,6 +26,8 @@ public:
     QPushButton *cmdCancelar = nullptr;
 
     const QString &text() const { return sTextoRet_; }
+    // The bytes the text may take in the strat (BoardDocument::textRoom).
+    qint64 room = kMaxStratTextBytes;
 
 private:
     QString sTextoRet_;
@@ -33,8 +37,13 @@ private:
 // the user, told which characters the file saves as '?', keeps it so; false to change it.
 bool keepTextForFile(QWidget *owner, const QString &text);
 
+// Whether text fits the strat: at most the bytes a text holds and at most `room` (the bytes
+// the strat's other texts leave). Otherwise the user is told why, and false: it is to be
+// changed, as a save would refuse it.
+bool textFitsStrat(QWidget *owner, const QString &text, qint64 room);
+
 // Shows frmTexto with text through Prompts: the confirmed text, or "" when nothing was
-// confirmed.
-QString askText(QWidget *owner, const QString &text);
+// confirmed. `room` as for textFitsStrat.
+QString askText(QWidget *owner, const QString &text, qint64 room);
 
 } // namespace quorvel

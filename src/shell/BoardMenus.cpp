@@ -131,6 +131,7 @@ void BoardMenus::mnuLink_Click()
         dialog.txtLink->setText(active->document().link(i)->sLink);
         dialog.iLinki = static_cast<std::int16_t>(i);
     }
+    dialog.room = active->document().textRoom(dialog.iLinki ? dialog.txtLink->text() : QString());
     if (Prompts::current().exec(dialog) != QDialog::Accepted)
         return;
     const QString link = dialog.txtLink->text();

@@ -115,6 +115,8 @@ private slots:
     void closingAChangedStratAsks();
     void textsTheFileCannotHold_data();
     void textsTheFileCannotHold();
+    void textsLongerThanAStratHolds_data();
+    void textsLongerThanAStratHolds();
     void endToEnd();
 
 private:
@@ -484,7 +486,9 @@ void TestMenus::textsTheFileCannotHold()
             auto &t = static_cast<frmTexto &>(d);
             retype(t.txtTexto, typed);
             QTest::mouseClick(t.cmdOK, Qt::LeftButton);
-            cameBack = d.result() == QDialog::Accepted ? QString() : t.txtTexto->toPlainText();
+            // Back in the box, so that typing changes the text.
+            cameBack = d.result() == QDialog::Accepted || d.focusWidget() != t.txtTexto ? QString()
+                                                                                         : t.txtTexto->toPlainText();
             QTest::mouseClick(t.cmdOK, Qt::LeftButton);
             return d.result();
         });
@@ -496,6 +500,72 @@ void TestMenus::textsTheFileCannotHold()
     const BoardDocument &doc = b->document();
     QCOMPARE(dialog == "title" ? doc.title() : (dialog == "lblTexto" ? doc.text(1) : doc.marker(1))->Texto, stored);
     QVERIFY(b->isWindowModified());
+}
+
+void TestMenus::textsLongerThanAStratHolds_data()
+{
+    QTest::addColumn<QString>("dialog"); // the toolbar tool whose text is placed, or the link
+    QTest::addColumn<int>("fullTexts");  // texts of the most a text holds, on the board first
+    QTest::addColumn<QString>("said");
+    QTest::newRow("a text") << "lblTexto" << 0 << "in a text";
+    QTest::newRow("a marker past the strat's room") << "picMarker" << 256 << "links and markers would";
+    QTest::newRow("a link past the strat's room") << "mnuLink2" << 256 << "links and markers would";
+}
+
+// OK on a text that the strat file could not hold, or that would take the strat past what its
+// texts hold in all, says so and goes back to the text; what is kept is always saved.
+void TestMenus::textsLongerThanAStratHolds()
+{
+    QFETCH(QString, dialog);
+    QFETCH(int, fullTexts);
+    ScriptedPrompts prompts;
+    frmPrincipal w;
+    frmMapa *b = w.board(showWithNewBoard(w));
+    for (int i = 0; i < fullTexts; ++i)
+        b->document().placeText({9000, 500}, QString(kMaxTextBytes, u'a'));
+    const bool link = dialog == "mnuLink2";
+    if (link) {
+        w.state().tool.choose(ArmedTool::Object);
+        w.state().iTipoObj = 1;
+        click(b, {1000, 1000});
+        choose(prompts, "mnuMovimento");
+        click(b, {1000, 1000}, Qt::RightButton);
+        prompts.addDialog(movOk());
+        click(b, {4000, 4000});
+        b->cancelMovement();
+    }
+    bool cameBack = false;
+    prompts.addDialog([&](QDialog &d) {
+        auto *text = d.findChild<QPlainTextEdit *>();
+        auto *line = d.findChild<QLineEdit *>();
+        QWidget *box = link ? static_cast<QWidget *>(line) : text;
+        const QString typed(fullTexts ? 300 : kMaxTextBytes, u'b');
+        link ? line->setText(typed) : text->setPlainText(typed);
+        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("XYZ"));
+        auto *ok = d.findChild<QPushButton *>(QStringLiteral("cmdOK"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        cameBack = d.result() != QDialog::Accepted && d.focusWidget() == box;
+        retype(box, QStringLiteral("kept"));
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return d.result();
+    });
+    if (link) {
+        choose(prompts, "mnuLink2");
+        click(b, {4000, 4000}, Qt::RightButton);
+    } else {
+        QTest::mouseClick(w.toolbar()->findChild<QWidget *>(dialog), Qt::LeftButton);
+        click(b, {4000, 3000});
+    }
+    QVERIFY(cameBack);
+    QFETCH(QString, said);
+    QCOMPARE(prompts.messageTexts().filter(said).size(), 1);
+    const StratDocument &doc = b->model().doc;
+    QCOMPARE(link ? doc.tLinks.back().sLink : (dialog == "lblTexto" ? doc.tTextos : doc.tMarkers).back().Texto,
+             QStringLiteral("kept"));
+    QString error;
+    QVERIFY(!writeStrat(b->document().prepareSave(), StratSections::All, &error).isEmpty());
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 }
 
 void TestMenus::endToEnd()
