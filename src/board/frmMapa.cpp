@@ -298,6 +298,21 @@ bool frmMapa::loadOverview(const QString &fileName)
     return !picture.isNull();
 }
 
+namespace {
+
+// The size of the overview picture at `fileName` when it is there but more than Qt's image
+// allocation limit would take: the user must learn that it is too large, not that it is missing.
+QSize tooLargeOverview(const QString &fileName)
+{
+    if (!isPlainFileName(fileName))
+        return {};
+    const QSize size = QImageReader(programFolder() + QStringLiteral("/Overviews/") + fileName).size();
+    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
+    return size.isValid() && limit > 0 && qint64(size.width()) * size.height() * 4 > limit ? size : QSize();
+}
+
+} // namespace
+
 bool frmMapa::takeOverview(StratDocument &doc, bool logDebug)
 {
     auto log = [&](const char *line) {
@@ -311,8 +326,15 @@ bool frmMapa::takeOverview(StratDocument &doc, bool logDebug)
         QString chosen;
         for (;;) {
             log("Message 12");
+            const QSize large = tooLargeOverview(overview);
             showMessage(host_.dialogOwner(),
-                        overview + QStringLiteral(" could not be found. Please select a new overview image."));
+                        large.isValid() ? QStringLiteral("%1 is too large to load (%2 x %3 pixels). Please select a "
+                                                         "new overview image.")
+                                              .arg(overview)
+                                              .arg(large.width())
+                                              .arg(large.height())
+                                        : overview + QStringLiteral(" could not be found. Please select a new "
+                                                                    "overview image."));
             log("Message 13");
             log("Message 14");
             chosen = host_.chooseOverview();

@@ -1,6 +1,7 @@
 #include "TestFolders.h"
 #include "TestHost.h"
 #include "common/DebugLog.h"
+#include "common/ProgramFolder.h"
 #include "StratSamples.h"
 #include "board/BoardScene.h"
 #include "board/ProgramState.h"
@@ -18,6 +19,7 @@
 #include <QGraphicsView>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QBuffer>
 #include <QtTest>
 
 using namespace quorvel;
@@ -299,6 +301,22 @@ void TestBoard::missingOverviewWithCancel()
     QCOMPARE(b.host.closedCount, 1);
     QCOMPARE(b.board.imI(), 0);
     QCOMPARE(b.host.debugLines, (QStringList{"Message 12", "Message 13", "Message 14", "Message 15", "Message 16", "Message 17"}));
+    // A picture that is there but larger than Qt loads is not called missing.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && QImage(8, 8, QImage::Format_RGB32).save(&buffer, "JPEG"));
+    const qsizetype frame = jpeg.indexOf("\xff\xc0") + 5; // the picture's height, then its width
+    jpeg.replace(frame, 4, QByteArray("\xea\x60\xea\x60", 4));
+    QFile huge(programFolder() + QStringLiteral("/Overviews/Huge.jpg"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write(jpeg) == jpeg.size());
+    huge.close();
+    d.sOverview = QStringLiteral("Huge.jpg");
+    Board large;
+    large.host.overviewAnswer.clear();
+    large.board.AbreTatica(writeTemp(dir, QStringLiteral("h.qvl"), d));
+    QVERIFY(huge.remove());
+    QCOMPARE(prompts.messageTexts().at(2),
+             QStringLiteral("Huge.jpg is too large to load (60000 x 60000 pixels). Please select a new overview image."));
 
     // With a replacement chosen, the board opens on it and remembers it: a change the close
     // asks to save, and the saved file keeps it.
