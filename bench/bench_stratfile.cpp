@@ -50,7 +50,8 @@ BENCHMARK(BM_ReadLargeStrat)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 // A file of 1.9 GB of zeros with no data on disk (`truncate -s 1900M`): both readers take it
 // as a strat without an overview, and what they read is only its first records. Argument 1
 // is the older format's reader (Convert Old .qvl); argument 2 puts a strat before the zeros
-// whose one path claims them all as steps, which the reader refuses.
+// whose one path claims them all as steps, which the reader refuses; argument 3 a text section
+// of 32,768 texts of 65,535 zeros (2 GB), refused once the strat's text budget is spent.
 static void BM_ReadSparseFile(benchmark::State &state)
 {
     QByteArray head;
@@ -66,10 +67,20 @@ static void BM_ReadSparseFile(benchmark::State &state)
         state.SkipWithError("cannot make the sparse file");
         return;
     }
+    for (int i = 0; state.range(0) == 3 && i <= 32767; ++i) {
+        const std::int16_t count = 32767;
+        const QByteArray record = QByteArray(8, '\0') + QByteArray::fromHex("ffff");
+        const qint64 at = 60 + 2 + qint64(i) * (10 + kMaxTextBytes);
+        if ((i == 0 && (!file.seek(60) || file.write(reinterpret_cast<const char *>(&count), 2) != 2))
+            || !file.seek(at) || file.write(record) != record.size()) {
+            state.SkipWithError("cannot make the sparse file");
+            return;
+        }
+    }
     file.close();
     for (auto _ : state) {
         bool ok;
-        if (state.range(0) == 2) {
+        if (state.range(0) >= 2) {
             StratDocument doc;
             ok = !readStratFile(file.fileName(), doc).ok;
         } else if (state.range(0) == 1) {
@@ -83,6 +94,6 @@ static void BM_ReadSparseFile(benchmark::State &state)
             state.SkipWithError("the file was not read as expected");
     }
 }
-BENCHMARK(BM_ReadSparseFile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSparseFile)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
