@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsPixmapItem>
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
@@ -563,6 +564,20 @@ void TestMenus::textsLongerThanAStratHolds()
     const StratDocument &doc = b->model().doc;
     QCOMPARE(link ? doc.tLinks.back().sLink : (dialog == "lblTexto" ? doc.tTextos : doc.tMarkers).back().Texto,
              QStringLiteral("kept"));
+    if (dialog == "picMarker") {
+        // A changed text has the room of the text it replaces: "kept" may grow to 254 letters.
+        const QString longer(252, u'c');
+        prompts.addDialog([&](QDialog &d) {
+            retype(d.findChild<QPlainTextEdit *>(), longer);
+            QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
+            return d.result();
+        });
+        const QPointF at = b->scene()->imgMarker[doc.iMkr]->sceneBoundingRect().center();
+        click(b, at);
+        mouse(b, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        mouse(b, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(doc.tMarkers.back().Texto, longer);
+    }
     QString error;
     QVERIFY(!writeStrat(b->document().prepareSave(), StratSections::All, &error).isEmpty());
     QVERIFY2(error.isEmpty(), qPrintable(error));
