@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <cctype>
+#include <clocale>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -281,6 +283,23 @@ void TestStartUp::queueIsTakenInTurn()
         const int fd = ::open(path.constData(), O_RDWR | O_CREAT, 0600);
         return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? fd : -1;
     };
+
+    // Read where the locale calls the raw byte 0xE9 a letter (a machine may have only C and
+    // C.UTF-8, where no byte past ASCII is one): the test makes such a locale of its own.
+    QTemporaryDir locales;
+    QFile source(locales.filePath("latin1.src"));
+    QVERIFY(locales.isValid() && source.open(QIODevice::WriteOnly) && source.write("LC_CTYPE\ncopy \"i18n\"\nEND LC_CTYPE\n") > 0);
+    source.close();
+    QProcess localedef; // it warns of the categories left out
+    localedef.start("localedef", {"-c", "-i", source.fileName(), "-f", "ISO-8859-1", locales.filePath("latin1")});
+    localedef.waitForFinished(-1);
+    const QByteArray oldLocale = std::setlocale(LC_CTYPE, nullptr);
+    const auto restoreLocale = qScopeGuard([&] {
+        qunsetenv("LOCPATH");
+        std::setlocale(LC_CTYPE, oldLocale.constData());
+    });
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    QVERIFY2(std::setlocale(LC_CTYPE, "latin1") && std::isalnum(0xE9), "localedef (Debian's locales) makes a Latin-1 locale");
 
     int held = holdLock();
     QVERIFY(held >= 0);
