@@ -1,7 +1,6 @@
 #include "shell/HandOver.h"
 
 #include "common/Clock.h"
-#include "common/FileHelpers.h"
 #include "platform/Settings.h"
 #include "shell/SingleInstance.h"
 
@@ -52,7 +51,7 @@ public:
         if (path.isEmpty())
             return;
         fd_ = ::open(QFile::encodeName(path).constData(),
-                     O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+                     O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
         if (fd_ >= 0 && (::fstat(fd_, &st_) != 0 || !S_ISREG(st_.st_mode) || st_.st_uid != ::geteuid()
                          || st_.st_nlink != 1))
             close();
@@ -78,20 +77,30 @@ public:
     bool append(const QByteArray &line)
     {
         const qint64 before = size();
-        if (before < 0 || ::lseek(fd_, 0, SEEK_END) < 0)
+        if (before < 0)
             return false;
         // A line cut short at the end (a start killed mid-write, stray bytes) costs only itself:
         // ended with a blank, it can never read as a whole line of its own.
         char last = '\n';
-        const QByteArray whole = before > 0 && ::pread(fd_, &last, 1, before - 1) == 1 && last != '\n'
-            ? " \n" + line
-            : line;
+        const bool cutBefore = before > 0 && ::pread(fd_, &last, 1, before - 1) == 1 && last != '\n';
+        const QByteArray whole = cutBefore ? " \n" + line : line;
         if (before + whole.size() > HandOver::kMaxQueueBytes)
             return false;
-        if (writeFully(fd_, whole.constData(), whole.size()) == 0)
+        // One write, at the end as it stands then: bytes written without the lock since the size
+        // was taken lie before it, and where it landed is known from the offset it leaves.
+        ssize_t n;
+        do
+            n = ::write(fd_, whole.constData(), size_t(whole.size()));
+        while (n < 0 && errno == EINTR);
+        const qint64 at = n > 0 ? qint64(::lseek(fd_, 0, SEEK_CUR)) - n : -1;
+        if (n < 0 || at < 0)
+            return false;
+        // Whole, on a line of its own, within the cap: else the queue goes back to what it held
+        // before these bytes (stray digits before the line would read as part of its entry).
+        if (n == whole.size() && at + n <= HandOver::kMaxQueueBytes
+            && (cutBefore || at == 0 || (::pread(fd_, &last, 1, at - 1) == 1 && last == '\n')))
             return true;
-        // A cut line is dropped by the reader, but the queue goes back as it was all the same.
-        [[maybe_unused]] const int undone = ::ftruncate(fd_, before);
+        [[maybe_unused]] const int undone = ::ftruncate(fd_, at);
         return false;
     }
     // What the queue holds, up to its cap.

@@ -119,6 +119,8 @@ class TestDocument : public QObject {
 private slots:
     void initTestCase() { qputenv("QUORVEL_HOME", testProgramFolder()); }
     void sceneMirrorsEveryEdit();
+    void labelDrawsItsEdit_data();
+    void labelDrawsItsEdit();
     void modifiedFollowsEdits_data();
     void modifiedFollowsEdits();
     void windowTitleMarksUnsavedChanges();
@@ -197,6 +199,37 @@ void TestDocument::sceneMirrorsEveryEdit()
                 qFatal("seed %u, step %d", seed, step);
         }
     }
+}
+
+void TestDocument::labelDrawsItsEdit_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixelSize");
+    QTest::newRow("text changed") << "another text" << 12;
+    QTest::newRow("font changed") << "a text" << 20;
+}
+
+// A label already drawn draws its new text or font after the edit, as a board opened afresh
+// draws it.
+void TestDocument::labelDrawsItsEdit()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pixelSize);
+    Rig r;
+    const int i = r.doc.placeText({3000, 3000}, QStringLiteral("a text"));
+    QGraphicsView live(&r.scene);
+    const QImage before = picture(live);
+    r.doc.setText(i, text);
+    BoardScene rebuilt;
+    rebuilt.rebuild(r.doc.model(), r.host);
+    QFont font = boardTextFont();
+    font.setPixelSize(pixelSize);
+    for (BoardScene *scene : {&r.scene, &rebuilt})
+        scene->lblTexto[std::size_t(i)]->setFont(font);
+    QGraphicsView fresh(&rebuilt);
+    const QImage after = picture(live);
+    QVERIFY(!samePicture(after, before));
+    QVERIFY(samePicture(after, picture(fresh)));
 }
 
 void TestDocument::modifiedFollowsEdits_data()

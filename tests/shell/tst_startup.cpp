@@ -21,6 +21,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <cctype>
+#include <clocale>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -35,15 +37,49 @@
 
 using namespace quorvel;
 
-// The next write into the file of inode queueInode runs beforeQueueWrite first.
+// Each fstat, lseek, pread and write of the file of inode queueInode (the hand-over queue) runs
+// beforeQueueCall first, with the call's name, until it returns true.
 static std::atomic<ino_t> queueInode = 0;
-static std::function<void()> beforeQueueWrite;
+static std::function<bool(const char *)> beforeQueueCall;
+template <typename Call>
+static Call realCall(const char *name)
+{
+    return reinterpret_cast<Call>(::dlsym(RTLD_NEXT, name));
+}
+static void onFileCall(int fd, const char *call)
+{
+    static const auto realFstat = realCall<int (*)(int, struct stat *)>("fstat");
+    static thread_local bool inHook = false; // the hook's own calls on the queue do not run it
+    struct stat st {};
+    if (inHook || queueInode == 0 || realFstat(fd, &st) != 0 || st.st_ino != queueInode)
+        return;
+    inHook = true;
+    if (beforeQueueCall(call))
+        queueInode = 0;
+    inHook = false;
+}
+extern "C" int fstat(int fd, struct stat *st) noexcept
+{
+    static const auto real = realCall<int (*)(int, struct stat *)>("fstat");
+    onFileCall(fd, "fstat");
+    return real(fd, st);
+}
+extern "C" off_t lseek(int fd, off_t offset, int whence) noexcept
+{
+    static const auto real = realCall<off_t (*)(int, off_t, int)>("lseek");
+    onFileCall(fd, "lseek");
+    return real(fd, offset, whence);
+}
+extern "C" ssize_t pread(int fd, void *data, size_t size, off_t offset)
+{
+    static const auto real = realCall<ssize_t (*)(int, void *, size_t, off_t)>("pread");
+    onFileCall(fd, "pread");
+    return real(fd, data, size, offset);
+}
 extern "C" ssize_t write(int fd, const void *data, size_t size)
 {
-    static const auto real = reinterpret_cast<ssize_t (*)(int, const void *, size_t)>(::dlsym(RTLD_NEXT, "write"));
-    struct stat st {};
-    if (queueInode != 0 && ::fstat(fd, &st) == 0 && st.st_ino == queueInode && queueInode.exchange(0) != 0)
-        beforeQueueWrite();
+    static const auto real = realCall<ssize_t (*)(int, const void *, size_t)>("write");
+    onFileCall(fd, "write");
     return real(fd, data, size);
 }
 
@@ -248,6 +284,23 @@ void TestStartUp::queueIsTakenInTurn()
         return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? fd : -1;
     };
 
+    // Read where the locale calls the raw byte 0xE9 a letter (a machine may have only C and
+    // C.UTF-8, where no byte past ASCII is one): the test makes such a locale of its own.
+    QTemporaryDir locales;
+    QFile source(locales.filePath("latin1.src"));
+    QVERIFY(locales.isValid() && source.open(QIODevice::WriteOnly) && source.write("LC_CTYPE\ncopy \"i18n\"\nEND LC_CTYPE\n") > 0);
+    source.close();
+    QProcess localedef; // it warns of the categories left out
+    localedef.start("localedef", {"-c", "-i", source.fileName(), "-f", "ISO-8859-1", locales.filePath("latin1")});
+    localedef.waitForFinished(-1);
+    const QByteArray oldLocale = std::setlocale(LC_CTYPE, nullptr);
+    const auto restoreLocale = qScopeGuard([&] {
+        qunsetenv("LOCPATH");
+        std::setlocale(LC_CTYPE, oldLocale.constData());
+    });
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    QVERIFY2(std::setlocale(LC_CTYPE, "latin1") && std::isalnum(0xE9), "localedef (Debian's locales) makes a Latin-1 locale");
+
     int held = holdLock();
     QVERIFY(held >= 0);
     add(line(1500, 7, "/s/b.qvl") + "a b c\n1 2 /s/x.qvl\n-1 2 %2Fs%2Fy.qvl\n999999999999999999 5 %2Fs%2Fz.qvl\n"
@@ -292,33 +345,52 @@ void TestStartUp::queueIsTakenInTurn()
 }
 
 // A start has handed its name over only once its line stands whole at the queue's name,
-// whatever else writes into the queue or replaces it as the line is written.
+// whatever else writes into the queue or replaces it as the line is written. Digits appended
+// without the lock come before each call on the queue in turn (they would read as the start
+// of an entry).
 void TestStartUp::lineIsGivenWhole()
 {
-    for (const QString meanwhile : {"a cut line before it", "stray bytes", "taken over"}) {
-        ManualClock clock;
-        clock.advanceNs(HandOver::bootClock().nsecsElapsed());
-        HandOver taker(settingsStore(), QStringLiteral("Quorvel"), clock);
-        QFile queue(taker.queuePath());
-        struct stat st {};
-        QVERIFY(queue.open(QIODevice::ReadWrite | QIODevice::Truncate) && queue.write(meanwhile.contains("cut") ? "7 7 %2Fs" : "junk\n") > 0
-                && queue.flush() && ::fstat(queue.handle(), &st) == 0);
-        beforeQueueWrite = [&] {
-            if (meanwhile == "stray bytes") // a writer that takes no lock
-                QVERIFY(queue.seek(4) && queue.write("x") == 1 && queue.flush());
-            if (meanwhile != "taken over")
-                return;
-            taker.take(); // the lock found held a second later: a new queue at the name
-            clock.advanceMs(HandOver::kStuckLockMs);
-            taker.take();
-        };
-        queueInode = st.st_ino;
-        QVERIFY(HandOver(settingsStore()).give("/s/whole.qvl") && queueInode == 0);
-        QVERIFY(!meanwhile.contains("cut") || (queue.seek(0) && queue.readAll().count("whole") == 1)); // written once
-        QStringList taken;
-        for (int tick = 0; tick <= HandOver::kMaxHeldTicks; ++tick)
-            taken += taker.take();
-        QVERIFY2(taken == QStringList{"/s/whole.qvl"}, qPrintable(meanwhile + ": " + taken.join(' ')));
+    for (const QString meanwhile : {"a cut line before it", "stray bytes", "digits appended", "taken over"}) {
+        for (int point = 0;; ++point) {
+            ManualClock clock;
+            clock.advanceNs(HandOver::bootClock().nsecsElapsed());
+            HandOver taker(settingsStore(), QStringLiteral("Quorvel"), clock);
+            QFile queue(taker.queuePath());
+            struct stat st {};
+            QVERIFY(queue.open(QIODevice::ReadWrite | QIODevice::Truncate) && queue.write(meanwhile.contains("cut") ? "7 7 %2Fs" : "junk\n") > 0
+                    && queue.flush() && ::fstat(queue.handle(), &st) == 0);
+            int calls = 0;
+            beforeQueueCall = [&](const char *call) {
+                if (meanwhile == "digits appended") { // by a writer that takes no lock
+                    if (calls++ < point)
+                        return false;
+                    [&] { QVERIFY(queue.seek(queue.size()) && queue.write("12") == 2 && queue.flush()); }();
+                    return true;
+                }
+                if (qstrcmp(call, "write") != 0)
+                    return false;
+                if (meanwhile == "stray bytes") // a writer that takes no lock
+                    [&] { QVERIFY(queue.seek(4) && queue.write("x") == 1 && queue.flush()); }();
+                if (meanwhile == "taken over") {
+                    taker.take(); // the lock found held a second later: a new queue at the name
+                    clock.advanceMs(HandOver::kStuckLockMs);
+                    taker.take();
+                }
+                return true;
+            };
+            queueInode = st.st_ino;
+            QVERIFY(HandOver(settingsStore()).give("/s/whole.qvl"));
+            const bool ran = queueInode.exchange(0) == 0;
+            QVERIFY(ran || point > 0);
+            QVERIFY(!meanwhile.contains("cut") || (queue.seek(0) && queue.readAll().count("whole") == 1)); // written once
+            QStringList taken;
+            for (int tick = 0; tick <= HandOver::kMaxHeldTicks; ++tick)
+                taken += taker.take();
+            QVERIFY2(taken == QStringList{"/s/whole.qvl"},
+                     qPrintable(meanwhile + " before call " + QString::number(point) + ": " + taken.join(' ')));
+            if (!ran || meanwhile != "digits appended")
+                break;
+        }
     }
 }
 
