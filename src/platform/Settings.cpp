@@ -2,7 +2,10 @@
 
 #include "common/Rounding.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <cmath>
 
@@ -24,24 +27,63 @@ std::optional<double> parseNumber(const QString &text)
 } // namespace
 
 SettingsStore::SettingsStore()
-    : settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp))
 {
+    if (filesFit())
+        settings_ = std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, kApp, kApp);
 }
 
 SettingsStore::~SettingsStore() = default;
 
+// The files QSettings reads, the user's and the system's, are checked before every read: QSettings
+// reads a file whole whatever its size. A file too large ends their use for this run, keeping
+// what was read so far.
+bool SettingsStore::filesFit()
+{
+    if (!problem_.isEmpty())
+        return false;
+    for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
+        for (const QString &name : {kApp + u'/' + kApp + QStringLiteral(".conf"), kApp + QStringLiteral(".conf")}) {
+            const QFileInfo file(folder + u'/' + name);
+            if (file.size() <= kMaxFileBytes)
+                continue;
+            problem_ = QStringLiteral("The settings file %1 is larger than %2 bytes (1 MiB), so Quorvel neither reads nor "
+                                      "changes it: this run uses the default settings.")
+                           .arg(QDir::toNativeSeparators(file.filePath()))
+                           .arg(kMaxFileBytes);
+            if (settings_) {
+                settings_->beginGroup(kSection);
+                for (const QString &key : settings_->childKeys())
+                    memory_.insert(key, settings_->value(key).toString());
+                settings_.reset(); // every change was written at once: nothing is pending
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
 QString SettingsStore::GetSetting(const QString &key, const QString &defaultValue) const
 {
+    if (!settings_)
+        return memory_.value(key, defaultValue);
     return settings_->value(kSection + u'/' + key, defaultValue).toString();
 }
 
 void SettingsStore::SaveSetting(const QString &key, const QString &value)
 {
-    settings_->setValue(kSection + u'/' + key, value);
-    settings_->sync();
+    if (settings_ && filesFit()) {
+        settings_->setValue(kSection + u'/' + key, value);
+        settings_->sync();
+    } else {
+        memory_.insert(key, value);
+    }
 }
 
-void SettingsStore::sync() { settings_->sync(); }
+void SettingsStore::sync()
+{
+    if (settings_ && filesFit())
+        settings_->sync();
+}
 
 SettingsStore &settingsStore()
 {

@@ -4,6 +4,7 @@
 //
 // Tests point XDG_CONFIG_HOME at a temporary folder before the first store is made.
 
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -16,6 +17,11 @@ namespace quorvel {
 
 class SettingsStore {
 public:
+    // A settings file holds a few short lines; one larger than this is damaged, and reading
+    // it would cost seconds and gigabytes (or end the program). It is neither read nor written:
+    // the store keeps its values in memory for this run.
+    static constexpr qint64 kMaxFileBytes = 1 << 20;
+
     SettingsStore();
     ~SettingsStore();
     Q_DISABLE_COPY(SettingsStore)
@@ -24,9 +30,15 @@ public:
     void SaveSetting(const QString &key, const QString &value);
     // Writes pending changes and reads what other processes wrote.
     void sync();
+    // Why the settings files are not used, for the user; empty while they are.
+    const QString &problem() const { return problem_; }
 
 private:
-    std::unique_ptr<QSettings> settings_;
+    bool filesFit();
+
+    std::unique_ptr<QSettings> settings_; // null once a file is too large
+    QHash<QString, QString> memory_;      // the values from then on
+    QString problem_;
 };
 
 // The program-wide store.

@@ -183,6 +183,9 @@ int runQuorvel(int argc, char **argv,
                     QString(), MessageIcon::Warning);
     }
 
+    if (const QString problem = settingsStore().problem(); !problem.isEmpty())
+        showMessage(nullptr, problem, QString(), MessageIcon::Warning);
+
     options.languageResult = startLanguage(options.commandLine);
     reportLanguage(options.languageResult);
     installQtTranslations(options.languageResult);

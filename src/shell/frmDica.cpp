@@ -22,6 +22,9 @@ namespace quorvel {
 namespace {
 // A tips file is a page of short lines; a larger file is not one.
 constexpr qint64 kMaxTipsFile = 4 * 1024 * 1024;
+// A tips file holds a few dozen tips; one with more lines than this is not one, and each
+// line would cost memory far beyond its bytes.
+constexpr qsizetype kMaxTips = 10000;
 // A tip is a sentence or two; past this the box shows the start of it.
 constexpr qsizetype kMaxTipShown = 1000;
 } // namespace
@@ -56,8 +59,19 @@ std::optional<QStringList> readTips(const QString &path, CodePage::Id codePage)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
+    // Counted before any is decoded.
+    qsizetype lines = 0;
+    for (qsizetype i = 0; i < bytes.size() && lines <= kMaxTips; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++lines;
+    }
+    if (!bytes.isEmpty() && bytes.back() != '\n' && bytes.back() != '\r')
+        ++lines;
+    if (lines > kMaxTips)
+        return std::nullopt;
     const CodePage &cp = CodePage::get(codePage);
     QStringList tips;
+    tips.reserve(lines);
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];

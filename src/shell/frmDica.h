@@ -21,7 +21,8 @@ QString tipsFileName();
 // while no pack is loaded.
 CodePage::Id tipsCodePage();
 // The tips of a file, one per line; CR LF, LF and CR all end a line, and a final line end
-// adds no empty tip. nullopt when the file is missing or cannot be read.
+// adds no empty tip. nullopt when the file is missing or cannot be read, or is not a tips file:
+// over 4 MiB or over 10,000 tips.
 std::optional<QStringList> readTips(const QString &path, CodePage::Id codePage = CodePage::Windows1252);
 
 // The tip as the box shows it: a tip over 1000 characters is cut there and ends in "...".

@@ -87,8 +87,12 @@ void frmUpdate::fetched(const QString &path, bool ok, const QString &body)
         Label3->setToolTip(where_.toString());
         setStatus(Status::Newer);
     } else if (path == kVersions) {
-        if (ok)
-            List1->addItems(splitHistory(body));
+        // A history has a line per release; a reply of more lines is no history (the body cap
+        // alone lets through 262,144 rows, a third of a second and 80 MB for the list).
+        constexpr qsizetype maxEntries = 10000;
+        const QStringList entries = ok ? splitHistory(body) : QStringList();
+        if (entries.size() <= maxEntries)
+            List1->addItems(entries);
     }
     oneDone();
 }

@@ -168,6 +168,7 @@ private slots:
         QTest::newRow("other signature") << patched(g, 0, "GIF90a") << "error: This is not a GIF picture";
         QTest::newRow("shorter than a signature") << g.left(4) << "error: This is not a GIF picture";
         QTest::newRow("no image") << g.left(25) + ";" << "error: The GIF holds no image";
+        QTest::newRow("cut in the colour table") << g.left(20) << "error: The GIF ends inside its colour table";
         QTest::newRow("loop block") << gif({frame({2, 2}, 0, 0, 0, 0)}, 3) << "1 frames 2x2 loops 3 delays 0 disposals 0";
         QByteArray lower = gif({frame({2, 2}, 0, 0, 0, 0)}, 0x1234);
         QTest::newRow("loop block in lower case") << lower.replace("NETSCAPE", "netscape")
@@ -208,6 +209,8 @@ private slots:
             huge.replace(control(huge, i) + 13, 4, "\x00\x10\x00\x10"_qba);
         QTest::newRow("decoded pixels cap")
             << huge << "error: The GIF would decode to 167772160 pixels, more than the 67108864 allowed";
+        QTest::newRow("image count cap") << gif(std::vector<GifEncodeFrame>(GifLimits::maxFrames + 1, frame({1, 1}, 0, 0, 1, 0)))
+                                         << "error: The GIF holds more than 32767 images";
         QTest::newRow("file size cap") << g + QByteArray(GifLimits::maxFileBytes, 0)
                                        << QStringLiteral("error: The GIF is %1 bytes long, more than the 67108864 bytes allowed")
                                               .arg(g.size() + GifLimits::maxFileBytes);

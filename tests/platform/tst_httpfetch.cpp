@@ -52,6 +52,7 @@ void TestHttpFetch::fetch_data()
     QTest::newRow("shorter than said") << "/short" << false << "closed the connection early";
     QTest::newRow("chunked") << "/chunked" << true << "";
     QTest::newRow("chunks over the cap") << "/bigchunks" << false << "larger than 1000 bytes";
+    QTest::newRow("chunk size line over 256 bytes") << "/longchunkline" << false << "malformed or too long";
     QTest::newRow("cut, no length") << "/cut" << false << "did not say how long";
     QTest::newRow("cut mid-chunk") << "/chunkscut" << false << "closed the connection early";
     QTest::newRow("https") << "https /a.txt" << true << "";
@@ -89,6 +90,7 @@ void TestHttpFetch::fetch()
                       {"/long", {200, "4.1 and more", false, true}},
                       {"/chunked", {200, "2;x=y\r\n4.\r\n1\r\n1\r\n0\r\nX-Sum: 1\r\n\r\n", false, true}},
                       {"/bigchunks", {200, "200\r\n" + QByteArray(512, 'b') + "\r\n200\r\n", false, true}},
+                      {"/longchunkline", {200, QByteArray(300, '0') + "3\r\n4.1\r\n0\r\n\r\n", false, true}},
                       {"/cut", {200, "4.", false, true}},
                       {"/chunkscut", {200, "2\r\n4.\r\n", false, true}},
                       {"/moved", {302, {}, false}},
@@ -106,6 +108,7 @@ void TestHttpFetch::fetch()
                       {"/chunked", "Transfer-Encoding: chunked\r\n"},
                       {"/bigchunks", "Transfer-Encoding: chunked\r\n"},
                       {"/chunkscut", "Transfer-Encoding: chunked\r\n"},
+                      {"/longchunkline", "Transfer-Encoding: chunked\r\n"},
                       {"/moved", "Location: /a.txt\r\n"},
                       {"/tofile", "Location: file:///etc/hostname\r\n"},
                       {"/loop", "Location: /loop\r\n"},

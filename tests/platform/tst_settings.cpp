@@ -18,6 +18,7 @@ private slots:
     void booleans_data();
     void booleans();
     void freshStoreGivesDefaults();
+    void damagedValuesGiveDefaults_data();
     void damagedValuesGiveDefaults();
     void optionsRoundTrip();
     void firstRunAndAssociation();
@@ -101,8 +102,18 @@ void TestSettings::freshStoreGivesDefaults()
     QCOMPARE(settingsStore().GetSetting("Comando"), QString());
 }
 
+void TestSettings::damagedValuesGiveDefaults_data()
+{
+    QTest::addColumn<bool>("oversized");
+    QTest::newRow("damaged values") << false;
+    // Sparse: read whole, it would cost what it claims. Not read, not written, defaults for the run.
+    QTest::newRow("a file over 1 MiB") << true;
+}
+
 void TestSettings::damagedValuesGiveDefaults()
 {
+    QFETCH(bool, oversized);
+    QString file;
     {
         QSettings raw("Quorvel", "Quorvel");
         raw.beginGroup(QStringLiteral("Opções"));
@@ -110,13 +121,21 @@ void TestSettings::damagedValuesGiveDefaults()
         raw.setValue("ShowAnimations", "0");
         raw.setValue("RoundTimer", "5000");
         raw.setValue("Dicas", "x");
+        file = raw.fileName();
     }
-    settingsStore().sync();
-    const ProgramSettings s = readProgramSettings(settingsStore());
+    if (oversized)
+        QVERIFY(QFile::resize(file, SettingsStore::kMaxFileBytes + 1));
+    SettingsStore store;
+    const ProgramSettings s = readProgramSettings(store);
     QVERIFY(s.bAutoCheck);
-    QVERIFY(!s.bShowAnimations);
+    QCOMPARE(s.bShowAnimations, oversized);
     QCOMPARE(s.iRoundTimer, std::int16_t(105));
     QVERIFY(s.bDicas);
+    QCOMPARE(store.problem().contains(file), oversized);
+    writeDicas(store, false);
+    QCOMPARE(readProgramSettings(store).bDicas, false);
+    QCOMPARE(QFileInfo(file).size() > SettingsStore::kMaxFileBytes, oversized);
+    QVERIFY(QFile::remove(file));
 }
 
 void TestSettings::optionsRoundTrip()

@@ -73,6 +73,9 @@ void TestHelp::readingTips_data()
     QTest::newRow("empty lines count") << QByteArray("a\r\n\r\nb\n\n") << QStringList{"a", "", "b", ""};
     QTest::newRow("Windows-1252") << QByteArray("T\xe1tica \x80 5\r\n") << QStringList{QStringLiteral("Tática € 5")};
     QTest::newRow("empty file") << QByteArray() << QStringList{};
+    // Bytes that give no tip: refused, and the box says there is no tips file.
+    QTest::newRow("over 4 MiB") << QByteArray(4 * 1024 * 1024 + 1, 'w') << QStringList{};
+    QTest::newRow("over 10,000 tips") << QByteArray(10001, '\n') << QStringList{};
 }
 
 void TestHelp::readingTips()
@@ -80,10 +83,13 @@ void TestHelp::readingTips()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, tips);
     writeTips(bytes);
-    QCOMPARE(readTips(home_.filePath(QStringLiteral("Bin/tips.dat"))), std::optional<QStringList>(tips));
+    const bool refused = tips.isEmpty() && !bytes.isEmpty();
+    QCOMPARE(readTips(home_.filePath(QStringLiteral("Bin/tips.dat"))),
+             refused ? std::nullopt : std::optional<QStringList>(tips));
     frmDica dialog;
     QCOMPARE(dialog.tips(), tips);
-    QVERIFY(tips.isEmpty() ? dialog.lblTipText->text().isEmpty() : tips.contains(dialog.lblTipText->text()));
+    QVERIFY(refused ? dialog.lblTipText->text() == QStringLiteral("The file was not found: tips.dat")
+                    : tips.isEmpty() ? dialog.lblTipText->text().isEmpty() : tips.contains(dialog.lblTipText->text()));
 }
 
 void TestHelp::tipsAreShownAsText_data()

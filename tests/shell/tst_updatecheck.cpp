@@ -31,6 +31,7 @@ const QMap<Status, QString> kStatusText{
     {Status::NoServer, QStringLiteral("No update server is set: Quorvel cannot check for a newer version.")}};
 // Nothing listens on port 1 of the loopback: the connection is refused at once.
 const QUrl kUnreachable(QStringLiteral("http://127.0.0.1:1"));
+const QByteArray kHistory("4.1 faster playback\r\n4.0 first release\n\n3.9\n");
 } // namespace
 
 class TestUpdateCheck : public QObject {
@@ -85,22 +86,29 @@ void TestUpdateCheck::againstTheServer_data()
     QTest::addColumn<QString>("serverText");
     QTest::addColumn<Status>("expected");
     QTest::addColumn<QString>("opens"); // what a click on the status line opens; "forum": the server's forum page
+    QTest::addColumn<QByteArray>("history"); // the versions file; any other than kHistory is refused
     const QByteArray web("https://quorvel.org/get\r\n");
     QTest::newRow("newer") << 200 << QByteArray("4.1") << web << false << true << "4.1" << Status::Newer
-                           << "https://quorvel.org/get";
+                           << "https://quorvel.org/get" << kHistory;
     QTest::newRow("4.10") << 200 << QByteArray("4.10\n") << QByteArray("file:///etc/passwd") << false << true << "4.10"
-                          << Status::Newer << "forum";
+                          << Status::Newer << "forum" << kHistory;
     QTest::newRow("no download address") << 200 << QByteArray("5") << QByteArray() << false << true << "5"
-                                         << Status::Newer << "forum";
-    QTest::newRow("same") << 200 << QByteArray("4.0") << web << false << true << "4.0" << Status::Current << "";
-    QTest::newRow("same, line end") << 200 << QByteArray("4.0\r\n") << web << false << true << "4.0" << Status::Current << "";
-    QTest::newRow("older") << 200 << QByteArray("3.9") << web << false << true << "3.9" << Status::Current << "";
-    QTest::newRow("404") << 404 << QByteArray("5.0") << web << false << true << "" << Status::Failed << "";
-    QTest::newRow("empty") << 200 << QByteArray() << web << false << true << "" << Status::Failed << "";
+                                         << Status::Newer << "forum" << kHistory;
+    QTest::newRow("same") << 200 << QByteArray("4.0") << web << false << true << "4.0" << Status::Current << "" << kHistory;
+    QTest::newRow("same, line end") << 200 << QByteArray("4.0\r\n") << web << false << true << "4.0" << Status::Current << "" << kHistory;
+    QTest::newRow("older") << 200 << QByteArray("3.9") << web << false << true << "3.9" << Status::Current << "" << kHistory;
+    QTest::newRow("404") << 404 << QByteArray("5.0") << web << false << true << "" << Status::Failed << "" << kHistory;
+    QTest::newRow("empty") << 200 << QByteArray() << web << false << true << "" << Status::Failed << "" << kHistory;
     QTest::newRow("garbage") << 200 << QByteArray("<html>5.0</html>") << web << false << true << "<html>5.0</html>"
-                             << Status::Failed << "";
-    QTest::newRow("slow") << 200 << QByteArray("5.0") << web << true << true << "" << Status::Failed << "";
-    QTest::newRow("unreachable") << 200 << QByteArray("5.0") << web << false << false << "" << Status::Failed << "";
+                             << Status::Failed << "" << kHistory;
+    QTest::newRow("slow") << 200 << QByteArray("5.0") << web << true << true << "" << Status::Failed << "" << kHistory;
+    QTest::newRow("unreachable") << 200 << QByteArray("5.0") << web << false << false << "" << Status::Failed << "" << kHistory;
+    QTest::newRow("over 256 KiB") << 200 << QByteArray("4.1") + QByteArray(256 * 1024, ' ') << web << false << true << ""
+                                  << Status::Failed << "" << kHistory;
+    QTest::newRow("long garbage") << 200 << QByteArray(40, 'x') << web << false << true << QString(32, u'x')
+                                  << Status::Failed << "" << kHistory;
+    QTest::newRow("over 10,000 history entries") << 200 << QByteArray("4.0") << web << false << true << "4.0"
+                                                 << Status::Current << "" << QByteArray(10001, '\n');
 }
 
 void TestUpdateCheck::againstTheServer()
@@ -113,9 +121,10 @@ void TestUpdateCheck::againstTheServer()
     QFETCH(QString, serverText);
     QFETCH(Status, expected);
     QFETCH(QString, opens);
+    QFETCH(QByteArray, history);
     server_.replies = {{"/currentversion.txt", {status, body, hang}},
                        {"/where.txt", {where.isEmpty() ? 404 : 200, where, hang}},
-                       {"/versions.txt", {200, "4.1 faster playback\r\n4.0 first release\n\n3.9\n", hang}}};
+                       {"/versions.txt", {200, history, hang}}};
     const UpdateSource source{reachable ? server_.url() : kUnreachable, hang ? 300 : 10000};
 
     // The dialog: up at once, filled in as the replies come.
@@ -127,11 +136,12 @@ void TestUpdateCheck::againstTheServer()
     QCOMPARE(dialog.status(), expected);
     QCOMPARE(dialog.Text2->text(), serverText);
     QCOMPARE(dialog.Label3->text(), kStatusText[expected]);
-    QStringList history;
+    QStringList entries;
     for (int i = 0; i < dialog.List1->count(); ++i)
-        history << dialog.List1->item(i)->text();
-    QCOMPARE(history, reachable && !hang ? QStringList({"4.1 faster playback", "4.0 first release", "", "3.9"})
-                                         : QStringList());
+        entries << dialog.List1->item(i)->text();
+    QCOMPARE(entries, reachable && !hang && history == kHistory
+                          ? QStringList({"4.1 faster playback", "4.0 first release", "", "3.9"})
+                          : QStringList());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     opened_.urls.clear();
