@@ -24,6 +24,13 @@ constexpr qsizetype kMaxPlainText = 32767;
 constexpr qsizetype kMaxStoredText = 65535;
 // Far above any real pack; a larger file is not read into memory.
 constexpr qint64 kMaxPackFileBytes = qint64(64) << 20;
+// ControlCount is 16-bit, so no form uses a control record past index 32767: a list of
+// 0..32767 is the longest one worth holding.
+constexpr qint64 kMaxFormControls = 32768;
+// The control records of all forms together, whatever the form count claims (32767 forms at
+// the longest list would be a billion). The shipped packs hold 153; this is two forms at the
+// longest list and keeps a loaded pack's records to some tens of MB.
+constexpr qint64 kMaxPackControls = 2 * kMaxFormControls;
 
 class Writer {
 public:
@@ -174,6 +181,7 @@ PackReadResult readLanguagePack(QByteArrayView bytes, CodePage::Id codePage, Lan
     pack.sHeaderText = in.bytes(kHeaderTextBytes, "the header").toByteArray();
 
     const int formCount = readRecordCount(in, "the form count", kMinFormBytes);
+    qint64 controlsInAll = 0;
     pack.tForms.clear();
     for (int i = 0; in.ok() && i <= formCount; ++i) {
         LpkFormRecord f;
@@ -192,6 +200,18 @@ PackReadResult readLanguagePack(QByteArrayView bytes, CodePage::Id codePage, Lan
             const qint64 lower = in.i32("a form's control list");
             if (in.ok() && count < 0) {
                 in.fail(QStringLiteral("a form's control list has %1 elements").arg(count));
+                break;
+            }
+            if (in.ok() && count > kMaxFormControls) {
+                in.fail(QStringLiteral("a form's control list of %1 elements is longer than the %2 a form can use")
+                            .arg(count)
+                            .arg(kMaxFormControls));
+                break;
+            }
+            controlsInAll += count;
+            if (in.ok() && controlsInAll > kMaxPackControls) {
+                in.fail(QStringLiteral("the pack's control lists hold more than %1 elements in all")
+                            .arg(kMaxPackControls));
                 break;
             }
             if (in.ok() && count * kMinControlBytes > in.left()) {
@@ -270,11 +290,16 @@ QByteArray writeLanguagePack(const LanguagePackData &pack, CodePage::Id codePage
     header(pack.sHeaderTag, kHeaderTagBytes);
     header(pack.sHeaderText, kHeaderTextBytes);
 
+    qint64 controlsInAll = 0;
+    for (const LpkFormRecord &f : pack.tForms)
+        controlsInAll += f.hasControls ? f.Controls.size() : 0;
     if (pack.tForms.isEmpty() || pack.tStrings.isEmpty())
         w.fail(QStringLiteral("a pack needs its record 0 of forms and of texts"));
     else if (pack.tForms.size() - 1 > std::numeric_limits<qint16>::max()
              || pack.tStrings.size() - 1 > std::numeric_limits<qint16>::max())
         w.fail(QStringLiteral("a pack holds at most 32767 forms and 32767 texts"));
+    else if (controlsInAll > kMaxPackControls)
+        w.fail(QStringLiteral("a pack holds at most %1 controls in all").arg(kMaxPackControls));
     if (!w.ok()) {
         if (error)
             *error = w.error();
@@ -299,6 +324,8 @@ QByteArray writeLanguagePack(const LanguagePackData &pack, CodePage::Id codePage
         if (f.hasControls && qint64(f.controlsLowerBound) + f.Controls.size() - 1
                                      > std::numeric_limits<qint32>::max())
             w.fail(QStringLiteral("form \"%1\" has controls past the largest index").arg(f.FormName));
+        if (f.hasControls && f.Controls.size() > kMaxFormControls)
+            w.fail(QStringLiteral("form \"%1\" holds more than %2 controls").arg(f.FormName).arg(kMaxFormControls));
         w.u16(std::uint16_t(f.ControlCount));
         w.u16(f.hasControls ? 1 : 0);
         if (!f.hasControls)

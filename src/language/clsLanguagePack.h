@@ -12,6 +12,10 @@
 // records. Control record: Reserved, ControlSpec, Caption, ToolTip, Caption2, ToolTip2 and
 // 4 trailing bytes. String record: Key, Value.
 //
+// Limits, checked before anything is taken: a file of at most 64 MiB, a form's control list of
+// at most 32768 elements (no ControlCount reaches past index 32767) and 65536 control records
+// in all; each count and length also within the bytes left.
+//
 // Only the texts in use are scrambled: records 1 to the counts, control records 1 to
 // ControlCount, and not a control record's Reserved. Everything else is kept as stored (as
 // the code page decodes the stored bytes), so a pack written back is byte-identical.

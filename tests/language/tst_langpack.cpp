@@ -67,6 +67,16 @@ LanguagePackData cornerPack()
     return pack;
 }
 
+// Adds forms holding lists of blank control records of these lengths.
+void addControlLists(LanguagePackData &pack, const QList<qint32> &lengths)
+{
+    for (qint32 n : lengths) {
+        pack.tForms.append(LpkFormRecord{});
+        pack.tForms.last().hasControls = true;
+        pack.tForms.last().Controls.resize(n);
+    }
+}
+
 QByteArray cornerBytes()
 {
     QString error;
@@ -112,7 +122,7 @@ private slots:
     void damagedPacks_data();
     void damagedPacks();
     void fuzzRegressions();
-    void devicesAndPipesAreNotPacks();
+    void filesThatAreNotRead();
     void writerRefusals_data();
     void writerRefusals();
     void switches_data();
@@ -237,6 +247,7 @@ void TestLangPack::damagedPacks_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("why"); // part of the reason a damaged pack gives
 
     const QByteArray good = cornerBytes();
     const qsizetype formCount = 36;
@@ -253,49 +264,81 @@ void TestLangPack::damagedPacks_data()
         b[at] = value;
         return b;
     };
+    // good with forms of blank control lists of these lengths added; with oneMore the last list
+    // is one record longer than the writer would write.
+    const auto withLists = [&](const QList<qint32> &lengths, bool oneMore) {
+        LanguagePackData pack = cornerPack();
+        addControlLists(pack, lengths);
+        QByteArray b = writeLanguagePack(pack, CodePage::Windows1252);
+        const qsizetype end = b.size() - (good.size() - stringCountAt); // of the last list
+        if (oneMore) {
+            putU16(b, end - lengths.last() * 16 - 8, lengths.last() + 1);
+            b.insert(end, QByteArray(16, '\0'));
+        }
+        return b;
+    };
     QByteArray b;
 
     // Texts that are never unscrambled (record 0, Reserved, controls above ControlCount) hold
     // bytes below 5 here and still load.
-    QTest::newRow("whole") << good << true;
-    QTest::newRow("empty file") << QByteArray() << false;
-    QTest::newRow("header only") << good.left(36) << false;
+    QTest::newRow("whole") << good << true << "";
+    QTest::newRow("empty file") << QByteArray() << false << "ends inside the header";
+    QTest::newRow("header only") << good.left(36) << false << "ends inside the form count";
+    // A cut pack ends inside a record, or a count is larger than what is left of it.
     for (qsizetype cut : {qsizetype(37), qsizetype(50), good.size() / 2, good.size() - 1})
-        QTest::addRow("cut at %lld", qlonglong(cut)) << good.left(cut) << false;
-    QTest::newRow("negative form count") << withU16(formCount, 0xFFFF) << false;
-    QTest::newRow("form count beyond the file") << withU16(formCount, 30000) << false;
-    QTest::newRow("negative string count") << withU16(stringCountAt, 0x8000) << false;
-    QTest::newRow("string count beyond the file") << withU16(stringCountAt, 200) << false;
+        QTest::addRow("cut at %lld", qlonglong(cut)) << good.left(cut) << false << "the pack";
+    QTest::newRow("negative form count") << withU16(formCount, 0xFFFF) << false << "is negative";
+    QTest::newRow("form count beyond the file")
+        << withU16(formCount, 30000) << false << "count 30000 is larger than the pack";
+    QTest::newRow("negative string count") << withU16(stringCountAt, 0x8000) << false << "is negative";
+    QTest::newRow("string count beyond the file")
+        << withU16(stringCountAt, 200) << false << "count 200 is larger than the pack";
 
     // frmPrincipal's ControlCount, dimension count and bounds follow its four texts.
     const qsizetype countAt = offsetOf(good, scrambled("Quorvel")) + 7 + 2;
-    QTest::newRow("ControlCount past the array") << withU16(countAt, 4) << false;
-    QTest::newRow("negative ControlCount uses nothing") << withU16(countAt, 0xFFFF) << true;
-    QTest::newRow("two dimensions") << withU16(countAt + 2, 2) << false;
-    QTest::newRow("negative element count") << withByte(countAt + 4 + 3, char(0x80)) << false;
-    QTest::newRow("element count beyond the file") << withByte(countAt + 4 + 2, char(0x70)) << false;
+    QTest::newRow("ControlCount past the array")
+        << withU16(countAt, 4) << false << "uses 4 controls, more than it stores";
+    QTest::newRow("negative ControlCount uses nothing") << withU16(countAt, 0xFFFF) << true << "";
+    QTest::newRow("two dimensions") << withU16(countAt + 2, 2) << false << "has 2 dimensions";
+    QTest::newRow("negative element count") << withByte(countAt + 4 + 3, char(0x80)) << false << "list has -";
+    QTest::newRow("element count beyond the file")
+        << withByte(countAt + 4 + 1, 1) << false << "261 elements is larger than the pack";
     b = good;
     putU16(b, countAt + 8, 2); // lower bound 2: element 1 does not exist
     putU16(b, countAt + 10, 0);
-    QTest::newRow("lower bound above 1") << b << false;
+    QTest::newRow("lower bound above 1") << b << false << "more than it stores";
     b = good;
     b[countAt + 8] = char(0xFF);
     b[countAt + 9] = char(0xFF);
     b[countAt + 10] = char(0xFF);
     b[countAt + 11] = char(0x7F);
-    QTest::newRow("bounds past the largest index") << b << false;
+    QTest::newRow("bounds past the largest index") << b << false << "past the largest index";
 
     const qsizetype keyedText = offsetOf(good, scrambled("Abrir"));
-    QTest::newRow("byte below 5 in a keyed text") << withByte(keyedText, '\x04') << false;
+    QTest::newRow("byte below 5 in a keyed text")
+        << withByte(keyedText, '\x04') << false << "a keyed text cannot be unscrambled";
     QTest::newRow("byte below 5 in a control caption")
-        << withByte(offsetOf(good, scrambled("&Nueva")), '\x00') << false;
-    QTest::newRow("text length beyond the file") << withU16(keyedText - 2, 0xFFFF) << false;
+        << withByte(offsetOf(good, scrambled("&Nueva")), '\x00') << false << "a control caption cannot";
+    QTest::newRow("text length beyond the file")
+        << withU16(keyedText - 2, 0xFFFF) << false << "ends inside a string record";
+    b = withU16(keyedText - 2, 32768); // "Abrir estrategia" made 32768 bytes long
+    b.insert(keyedText, QByteArray(32768 - 16, 'f'));
+    QTest::newRow("text too long to unscramble") << b << false << "a keyed text cannot be unscrambled";
+
+    // No form uses a control past index 32767; the shipped packs hold 153 in all, cornerPack 5.
+    QTest::newRow("a form's list at 32768") << withLists({32768}, false) << true << "";
+    QTest::newRow("a form's list past 32768")
+        << withLists({32768}, true) << false << "longer than the 32768";
+    QTest::newRow("65536 controls in all") << withLists({32768, 32763}, false) << true << "";
+    QTest::newRow("controls in all past 65536")
+        << withLists({32768, 32763}, true) << false << "65536 elements in all";
 }
 
 void TestLangPack::damagedPacks()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, loads);
+    QFETCH(QString, why);
     QTemporaryDir dir;
     const QString good = kLangFolder + "/Spanish.lpk";
     const QString damaged = dir.filePath("Spanish.lpk");
@@ -308,6 +351,8 @@ void TestLangPack::damagedPacks()
     QString error;
     QCOMPARE(pack.LoadPack(damaged, &error), loads);
     QCOMPARE(error.isEmpty(), loads);
+    QVERIFY2(loads || (error.startsWith(damaged + " is damaged: ") && error.contains(why)),
+             qPrintable(error));
     if (loads) {
         QCOMPARE(pack.sCurrentFile(), damaged);
         QCOMPARE(pack.GetString("s0021"), QStringLiteral("Abrir estrategia"));
@@ -337,7 +382,7 @@ void TestLangPack::fuzzRegressions()
     }
 }
 
-void TestLangPack::devicesAndPipesAreNotPacks()
+void TestLangPack::filesThatAreNotRead()
 {
     QTemporaryDir dir;
     const QString pipe = dir.filePath("Spanish.lpk");
@@ -345,6 +390,13 @@ void TestLangPack::devicesAndPipesAreNotPacks()
     clsLanguagePack pack;
     QVERIFY(!pack.LoadPack(pipe)); // at once: no wait for a writer
     QVERIFY(!pack.LoadPack(QStringLiteral("/dev/zero"))); // no endless read
+    // Zero bytes read as an empty pack, but past 64 MiB a file is not taken (a sparse file here).
+    QFile huge(dir.filePath("French.lpk"));
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(64) << 20) + 1));
+    huge.close();
+    QString error;
+    QVERIFY(!pack.LoadPack(huge.fileName(), &error));
+    QVERIFY2(error.startsWith(huge.fileName() + " could not be read: "), qPrintable(error));
 }
 
 void TestLangPack::writerRefusals_data()
@@ -353,13 +405,19 @@ void TestLangPack::writerRefusals_data()
     QTest::addColumn<QString>("keyed");
     QTest::addColumn<QString>("record0");
     QTest::addColumn<bool>("writes");
-    QTest::newRow("western accents") << int(CodePage::Windows1252) << "Cámara, ¿año?" << "" << true;
-    QTest::newRow("central accents") << int(CodePage::Windows1250) << "Şi încă" << "" << true;
-    QTest::newRow("code 251 and up cannot be stored") << int(CodePage::Windows1252) << "sûr" << "" << false;
-    QTest::newRow("t with cedilla is code 254 in 1250") << int(CodePage::Windows1250) << "ţ" << "" << false;
-    QTest::newRow("record 0 is stored as it is") << int(CodePage::Windows1252) << "ok" << "ÿ" << true;
-    QTest::newRow("longest text") << int(CodePage::Windows1252) << QString(32767, 'a') << "" << true;
-    QTest::newRow("too long to unscramble") << int(CodePage::Windows1252) << QString(32768, 'a') << "" << false;
+    QTest::addColumn<QList<qint32>>("lists"); // forms of blank control lists of these lengths
+    const QList<qint32> none;
+    QTest::newRow("western accents") << int(CodePage::Windows1252) << "Cámara, ¿año?" << "" << true << none;
+    QTest::newRow("central accents") << int(CodePage::Windows1250) << "Şi încă" << "" << true << none;
+    QTest::newRow("code 251 and up cannot be stored") << int(CodePage::Windows1252) << "sûr" << "" << false << none;
+    QTest::newRow("t with cedilla is code 254 in 1250") << int(CodePage::Windows1250) << "ţ" << "" << false << none;
+    QTest::newRow("record 0 is stored as it is") << int(CodePage::Windows1252) << "ok" << "ÿ" << true << none;
+    QTest::newRow("longest text") << int(CodePage::Windows1252) << QString(32767, 'a') << "" << true << none;
+    QTest::newRow("too long to unscramble") << int(CodePage::Windows1252) << QString(32768, 'a') << "" << false << none;
+    QTest::newRow("a form's list past 32768") << int(CodePage::Windows1252) << "ok" << "" << false
+                                              << QList<qint32>{32769};
+    QTest::newRow("controls in all past 65536") << int(CodePage::Windows1252) << "ok" << "" << false
+                                                << QList<qint32>{32768, 32768, 1};
 }
 
 void TestLangPack::writerRefusals()
@@ -368,7 +426,9 @@ void TestLangPack::writerRefusals()
     QFETCH(QString, keyed);
     QFETCH(QString, record0);
     QFETCH(bool, writes);
+    QFETCH(QList<qint32>, lists);
     LanguagePackData pack;
+    addControlLists(pack, lists);
     pack.tStrings[0].Value = record0;
     pack.tStrings.append({QStringLiteral("s0001"), keyed});
     QString error;
