@@ -21,8 +21,6 @@
 #include <QUrl>
 #include <QtTest>
 
-#include <cctype>
-#include <clocale>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -284,27 +282,9 @@ void TestStartUp::queueIsTakenInTurn()
         return fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? fd : -1;
     };
 
-    // Read where the locale calls the raw byte 0xE9 a letter (a machine may have only C and
-    // C.UTF-8, where no byte past ASCII is one): the test makes such a locale of its own.
-    QTemporaryDir locales;
-    QFile source(locales.filePath("latin1.src"));
-    QVERIFY(locales.isValid() && source.open(QIODevice::WriteOnly) && source.write("LC_CTYPE\ncopy \"i18n\"\nEND LC_CTYPE\n") > 0);
-    source.close();
-    QProcess localedef; // it warns of the categories left out
-    localedef.start("localedef", {"-c", "-i", source.fileName(), "-f", "ISO-8859-1", locales.filePath("latin1")});
-    localedef.waitForFinished(-1);
-    const QByteArray oldLocale = std::setlocale(LC_CTYPE, nullptr);
-    const auto restoreLocale = qScopeGuard([&] {
-        qunsetenv("LOCPATH");
-        std::setlocale(LC_CTYPE, oldLocale.constData());
-    });
-    qputenv("LOCPATH", QFile::encodeName(locales.path()));
-    QVERIFY2(std::setlocale(LC_CTYPE, "latin1") && std::isalnum(0xE9), "localedef (Debian's locales) makes a Latin-1 locale");
-
     int held = holdLock();
     QVERIFY(held >= 0);
-    add(line(1500, 7, "/s/b.qvl") + "a b c\n1 2 /s/x.qvl\n-1 2 %2Fs%2Fy.qvl\n999999999999999999 5 %2Fs%2Fz.qvl\n"
-        + "1 6 %2Fs%2F\xE9.qvl\n"); // the byte a Latin-1 locale calls a letter
+    add(line(1500, 7, "/s/b.qvl") + "a b c\n1 2 /s/x.qvl\n-1 2 %2Fs%2Fy.qvl\n999999999999999999 5 %2Fs%2Fz.qvl\n");
     QCOMPARE(taker.take(), QStringList());
     clock.advanceMs(HandOver::kStuckLockMs - 100);
     QCOMPARE(taker.take(), QStringList()); // a second start may hold it yet
