@@ -1,7 +1,9 @@
 // The animated GIF control: its play states, loops, timing, scaling, mirroring, colour tables,
-// hiding and showing, and the remote loader against a small HTTP server of the test's own.
+// hiding and showing, the file size cap it shares with the busy animation, and the remote loader
+// against a small HTTP server of the test's own.
 #include "GifFixtures.h"
 #include "common/Clock.h"
+#include "controls/AniGif.h"
 #include "controls/ControlTimer.h"
 #include "controls/ucAniGIF.h"
 
@@ -11,6 +13,8 @@
 #include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace quorvel;
 using namespace quorvel::test;
@@ -31,6 +35,8 @@ private slots:
     void palettes();
     void hideAndShow_data();
     void hideAndShow();
+    void fileOverTheCap_data();
+    void fileOverTheCap();
     void remoteLoad_data();
     void remoteLoad();
 
@@ -312,6 +318,51 @@ void TestAniGif::hideAndShow()
         QCOMPARE(c->Action(), setup == 0 ? 0 : 2);
         w->show();
         QTEST(int(c->Action()), "after");
+    }
+}
+
+// A number the kernel keeps of this process: "rchar:" in io, the bytes read from any file;
+// "VmHWM:" in status, the peak memory in KiB since restartPeak(). 0 where it keeps none.
+static qint64 procField(const char *file, const QByteArray &field)
+{
+    QFile f(QString::fromLatin1(file));
+    const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    const qsizetype at = all.indexOf(field);
+    return at < 0 ? 0 : all.mid(at + field.size(), all.indexOf('\n', at) - at - field.size()).trimmed().split(' ')[0].toLongLong();
+}
+static void restartPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+void TestAniGif::fileOverTheCap_data()
+{
+    QTest::addColumn<qint64>("size"); // a GIF, then nothing up to this size (sparse); 0: the GIF alone
+    QTest::newRow("a GIF") << qint64(0);
+    QTest::newRow("a byte over 64 MiB") << qint64(GifLimits::maxFileBytes) + 1;
+    QTest::newRow("64 GiB") << (qint64(64) << 30);
+}
+
+// Both GIF controls refuse a file over the cap before reading it: it costs neither memory nor time.
+void TestAniGif::fileOverTheCap()
+{
+    QFETCH(qint64, size);
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("a.gif")));
+    const QByteArray gif = makeGif({});
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(gif) == gif.size() && (size == 0 || file.resize(size)));
+    file.close();
+    const std::function<int()> loads[] = {
+        [&] { ucAniGIF c(clock); c.LoadAnimatedGIF_File(file.fileName()); return c.FrameCount(); },
+        [&] { AniGif busy(clock); busy.LoadFile(file.fileName(), true); return int(busy.Picture()); }};
+    for (const auto &load : loads) {
+        restartPeak();
+        const qint64 read = procField("/proc/self/io", "rchar:"), peak = procField("/proc/self/status", "VmHWM:");
+        QCOMPARE(load(), size == 0 ? 5 : 0);
+        QVERIFY(procField("/proc/self/io", "rchar:") - read < 64 * 1024);
+        QVERIFY(procField("/proc/self/status", "VmHWM:") - peak < 16 * 1024);
     }
 }
 

@@ -81,6 +81,15 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
     return real(fd, data, size);
 }
 
+// The kernel's count of the bytes this process has read, from any file; 0 where it keeps none.
+static qint64 bytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    const QByteArray all = io.open(QIODevice::ReadOnly) ? io.readAll() : QByteArray();
+    const qsizetype at = all.indexOf("rchar: ");
+    return at < 0 ? 0 : all.mid(at + 7, all.indexOf('\n', at) - at - 7).toLongLong();
+}
+
 class TestStartUp : public QObject {
     Q_OBJECT
 private slots:
@@ -284,7 +293,8 @@ void TestStartUp::queueIsTakenInTurn()
 
     int held = holdLock();
     QVERIFY(held >= 0);
-    add(line(1500, 7, "/s/b.qvl") + "a b c\n1 2 /s/x.qvl\n-1 2 %2Fs%2Fy.qvl\n999999999999999999 5 %2Fs%2Fz.qvl\n");
+    add(line(1500, 7, "/s/b.qvl") + "a b c\n1 2 /s/x.qvl\n-1 2 %2Fs%2Fy.qvl\n999999999999999999 5 %2Fs%2Fz.qvl\n"
+        + "18446744073709551617 5 %2Fs%2Fw.qvl\n1 18446744073709551621 %2Fs%2Fv.qvl\n"); // 1 and 5 past 64 bits
     QCOMPARE(taker.take(), QStringList());
     clock.advanceMs(HandOver::kStuckLockMs - 100);
     QCOMPARE(taker.take(), QStringList()); // a second start may hold it yet
@@ -322,6 +332,21 @@ void TestStartUp::queueIsTakenInTurn()
     add("1 4 %2Fs%2Fd.qvl\n"); // its start saw its queue replaced and wrote it again
     taker.take();
     QCOMPARE(taker.take(), QStringList());
+
+    // However large the file (3 MiB, 32 GiB, sparse), a tick reads its first MiB: the entry there
+    // opens and the queue is emptied.
+    for (const qint64 size : {3 * HandOver::kMaxQueueBytes, qint64(32) << 30}) {
+        add(line(3000, int(size >> 20), "/s/f.qvl"));
+        QVERIFY(QFile::resize(QFile::decodeName(path), size));
+        QStringList taken;
+        for (int tick = 0; tick < 2; ++tick) {
+            const qint64 before = bytesRead();
+            taken += taker.take();
+            QVERIFY(bytesRead() - before <= HandOver::kMaxQueueBytes + 64 * 1024);
+        }
+        QCOMPARE(taken, QStringList{"/s/f.qvl"});
+        QCOMPARE(QFileInfo(QFile::decodeName(path)).size(), 0);
+    }
 }
 
 // A start has handed its name over only once its line stands whole at the queue's name,
