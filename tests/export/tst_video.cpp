@@ -371,6 +371,7 @@ void TestVideo::failuresLoseNothing_data()
     QTest::newRow("target is a pipe") << "fifo" << "clip.avi" << "There was an error writing the file." << false;
     QTest::newRow("playlist format") << "playlist" << "clip.m3u8" << "There was an error writing the file." << false;
     QTest::newRow("a frame is a pipe") << "framefifo" << "clip.avi" << "There was an error writing the file." << false;
+    QTest::newRow("a frame of 64 GiB") << "framehuge" << "clip.avi" << "There was an error writing the file." << false;
 }
 
 void TestVideo::failuresLoseNothing()
@@ -402,6 +403,8 @@ void TestVideo::failuresLoseNothing()
         QFile::remove(frame);
         QCOMPARE(mkfifo(QFile::encodeName(frame).constData(), 0600), 0);
     }
+    if (failure == QLatin1String("framehuge")) // sparse: it takes no room, and is never read whole
+        QVERIFY(QFile::resize(QDir(work.path()).filePath(frameFileName(5)), qint64(64) << 30));
     const QByteArray path = qgetenv("PATH");
     if (failure.startsWith(QLatin1String("noconverter")))
         qputenv("PATH", work.path().toUtf8()); // no ffmpeg there, nor in the program folder
