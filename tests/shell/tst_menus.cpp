@@ -98,6 +98,19 @@ int showWithNewBoard(frmPrincipal &w)
     w.show();
     return w.NovoMapa();
 }
+
+// A team icon at (1000, 1000) whose path has one point, at (4000, 4000), placed with the mouse.
+void placeWalker(ScriptedPrompts &prompts, frmPrincipal &w, frmMapa *b)
+{
+    w.state().tool.choose(ArmedTool::Object);
+    w.state().iTipoObj = 1;
+    click(b, {1000, 1000});
+    choose(prompts, "mnuMovimento");
+    click(b, {1000, 1000}, Qt::RightButton);
+    prompts.addDialog(movOk());
+    click(b, {4000, 4000});
+    b->cancelMovement();
+}
 } // namespace
 
 class TestMenus : public QObject {
@@ -314,14 +327,7 @@ void TestMenus::linkCommandsEditTheFoundLink()
     frmPrincipal w;
     const int slot = showWithNewBoard(w);
     frmMapa *b = w.board(slot);
-    w.state().tool.choose(ArmedTool::Object);
-    w.state().iTipoObj = 1;
-    click(b, {1000, 1000});
-    choose(prompts, "mnuMovimento");
-    click(b, {1000, 1000}, Qt::RightButton);
-    prompts.addDialog(movOk());
-    click(b, {4000, 4000});
-    b->cancelMovement();
+    placeWalker(prompts, w, b);
 
     QString shown;
     choose(prompts, "mnuLink2");
@@ -525,16 +531,8 @@ void TestMenus::textsLongerThanAStratHolds()
     for (int i = 0; i < fullTexts; ++i)
         b->document().placeText({9000, 500}, QString(kMaxTextBytes, u'a'));
     const bool link = dialog == "mnuLink2";
-    if (link) {
-        w.state().tool.choose(ArmedTool::Object);
-        w.state().iTipoObj = 1;
-        click(b, {1000, 1000});
-        choose(prompts, "mnuMovimento");
-        click(b, {1000, 1000}, Qt::RightButton);
-        prompts.addDialog(movOk());
-        click(b, {4000, 4000});
-        b->cancelMovement();
-    }
+    if (link)
+        placeWalker(prompts, w, b);
     bool cameBack = false;
     prompts.addDialog([&](QDialog &d) {
         auto *text = d.findChild<QPlainTextEdit *>();
