@@ -33,6 +33,10 @@
 
 #include <climits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 extern "C" {
 #include <libavutil/mem.h>
 }
@@ -124,16 +128,19 @@ void writeBusyFrames(const QString &folder, int count)
     }
 }
 
-qint64 peakMemoryKb()
+// A figure of /proc/self/status, such as "VmHWM" (kB) or "Threads".
+qint64 processStatus(const QByteArray &field)
 {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
     return 0;
 }
+
+qint64 peakMemoryKb() { return processStatus("VmHWM"); }
 
 // Why the encoder does not open, in words; empty when it does. On a thread of its own: run as
 // root, SVT-AV1 makes the thread that opens it a real-time one, and the threads that thread
@@ -216,6 +223,7 @@ private slots:
     void codecDialogFollowsTheTrial();
     void nothingWaitsForTheEncoder_data();
     void nothingWaitsForTheEncoder();
+    void finishedSaveGivesBackItsEncoder();
     void encoderLeftWithoutItsEndStillEnds_data();
     void encoderLeftWithoutItsEndStillEnds();
     void movieNameThatIsNoFile_data();
@@ -712,6 +720,31 @@ void TestVideo::nothingWaitsForTheEncoder()
     QVERIFY(done.wait(ending));
     QCOMPARE(done.last().first().value<Outcome>(), Outcome::Done);
     QCOMPARE(probe(target).stream("video").value("nb_read_frames").toString(), QStringLiteral("6"));
+}
+
+void TestVideo::finishedSaveGivesBackItsEncoder()
+{
+    // Once a save has ended, nothing of its encoder stays while the program idles: neither its
+    // threads nor the memory they took (SVT-AV1's runs to hundreds of megabytes).
+    NEED_ENCODER(opened_, QStringLiteral("libsvtav1"));
+    const int ending = 120000; // a bound only against a hang
+    QVERIFY(QTest::qWaitFor([] { return VideoEncodeJob::liveWorks() == 0; }, ending)); // earlier tests'
+    QTemporaryDir work, out;
+    writeFrames(work.path(), 6);
+#ifdef __GLIBC__
+    malloc_trim(0); // what earlier tests left to the allocator, so that the save's own shows
+#endif
+    const qint64 threads = processStatus("Threads"), memoryKb = processStatus("VmRSS");
+    ScriptedPrompts prompts;
+    VideoSaveJob job;
+    QSignalSpy done(&job, &VideoSaveJob::finished);
+    job.start({work.path(), 6, out.filePath("clip.avi"), {"libsvtav1"}, false, nullptr});
+    QVERIFY(done.wait(ending));
+    QCOMPARE(done.first().first().value<Outcome>(), Outcome::Done);
+    QVERIFY2(QTest::qWaitFor([&] { return processStatus("Threads") <= threads; }, ending),
+             qPrintable(QStringLiteral("%1 threads, %2 before the save").arg(processStatus("Threads")).arg(threads)));
+    const qint64 heldKb = processStatus("VmRSS") - memoryKb;
+    QVERIFY2(heldKb < 100 * 1024, qPrintable(QStringLiteral("%1 MB more than before the save").arg(heldKb / 1024)));
 }
 
 void TestVideo::encoderLeftWithoutItsEndStillEnds_data()
