@@ -15,6 +15,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
@@ -42,6 +46,20 @@ constexpr AVPixelFormat kSourceFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX
 
 // Room behind a copied source picture for the scaler's reads past its end.
 constexpr qsizetype kSourcePadding = 256;
+
+// Closes an encoder and gives what it took back to the system. An encoder's threads allocate
+// from heaps of their own, which the C library keeps, freed, after the threads have gone:
+// SVT-AV1 leaves hundreds of megabytes so, held while the program idles, until the next video
+// reuses them. Trimming them changes nothing of what any encoder writes.
+void closeEncoder(AVCodecContext **codec)
+{
+    if (!*codec)
+        return;
+    avcodec_free_context(codec);
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 AVPixelFormat chooseFormat(const AVCodec *codec)
 {
@@ -119,7 +137,7 @@ struct AviWriter::Impl {
     {
         av_packet_free(&packet);
         av_frame_free(&blank);
-        avcodec_free_context(&codec);
+        closeEncoder(&codec);
         avformat_free_context(format); // the output is custom: it leaves io alone
         if (io)
             av_freep(&io->buffer);
@@ -302,7 +320,7 @@ bool AviWriter::opensWith(const VideoCodecChoice &choice, QSize frameSize, int r
     }
     av_packet_free(&packet);
     av_frame_free(&blank);
-    avcodec_free_context(&c);
+    closeEncoder(&c);
     if (rc < 0 && why)
         *why = inWords(log.text, rc);
     return rc >= 0;

@@ -33,6 +33,10 @@
 
 #include <climits>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 extern "C" {
 #include <libavutil/mem.h>
 }
@@ -124,16 +128,52 @@ void writeBusyFrames(const QString &folder, int count)
     }
 }
 
-qint64 peakMemoryKb()
+// A figure of /proc/self/status, such as "VmHWM" (kB) or "Threads".
+qint64 processStatus(const QByteArray &field)
 {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLongLong();
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
     return 0;
 }
+
+qint64 peakMemoryKb() { return processStatus("VmHWM"); }
+
+// Why the encoder does not open, in words; empty when it does. On a thread of its own: run as
+// root, SVT-AV1 makes the thread that opens it a real-time one, and the threads that thread
+// starts later inherit it (another encoder's, spinning as they wait for each other, would then
+// keep the processors to themselves).
+QString opensAside(const QString &encoder)
+{
+    return std::async(std::launch::async, [encoder] {
+        QString why;
+        return AviWriter::opensWith({encoder}, kVideoSize, kCaptureRateNum, kCaptureRateDen, &why, 1)
+                   ? QString()
+                   : encoder + QStringLiteral(" does not open: ") + why;
+    }).get();
+}
+
+// Why an encoder that opened when the tests began no longer does, in words; empty when it
+// still opens. One kept for the rest of the process says so.
+QString whyItNoLongerOpens(const QString &encoder)
+{
+    const QString held = AviWriter::heldBack({encoder});
+    return held.isEmpty() ? opensAside(encoder) : held;
+}
+
+// Skips a row whose encoder is not in this FFmpeg (opened: those that opened when the tests
+// began), and fails one whose encoder was there and no longer opens: a test that kept an
+// encoder it should have closed breaks the rows after it, it does not hide them.
+#define NEED_ENCODER(opened, encoder)                                                                                  \
+    do {                                                                                                               \
+        if (!(opened).contains(encoder))                                                                               \
+            QSKIP("the encoder is not in this FFmpeg");                                                                \
+        const QString why_ = whyItNoLongerOpens(encoder);                                                              \
+        QVERIFY2(why_.isEmpty(), qPrintable(why_));                                                                    \
+    } while (false)
 
 void writeWav(const QString &path, double seconds)
 {
@@ -183,6 +223,7 @@ private slots:
     void codecDialogFollowsTheTrial();
     void nothingWaitsForTheEncoder_data();
     void nothingWaitsForTheEncoder();
+    void finishedSaveGivesBackItsEncoder();
     void encoderLeftWithoutItsEndStillEnds_data();
     void encoderLeftWithoutItsEndStillEnds();
     void movieNameThatIsNoFile_data();
@@ -192,6 +233,8 @@ private slots:
 
 private:
     QTemporaryDir home_;
+    // The encoders of the rows below that open here, found before any test could keep one.
+    QStringList opened_;
 };
 
 void TestVideo::initTestCase()
@@ -199,6 +242,9 @@ void TestVideo::initTestCase()
     if (QStandardPaths::findExecutable("ffprobe").isEmpty() || QStandardPaths::findExecutable("ffmpeg").isEmpty())
         QSKIP("ffmpeg and ffprobe are needed");
     qputenv("QUORVEL_HOME", home_.path().toUtf8());
+    for (const QString &encoder : {QStringLiteral("libx264"), QStringLiteral("libsvtav1")})
+        if (opensAside(encoder).isEmpty())
+            opened_ << encoder;
 }
 
 void TestVideo::encodersOfferMotionJpegFirst()
@@ -481,7 +527,10 @@ void TestVideo::everyListedEncoderWrites_data()
         names << e.name;
         QTest::newRow(qPrintable(e.name)) << e.name;
     }
-    // Those that cannot write this video are not offered.
+    // Those that opened when the tests began are offered, those that cannot write this video not.
+    for (const QString &encoder : std::as_const(opened_))
+        QVERIFY2(names.contains(encoder),
+                 qPrintable(encoder + QStringLiteral(" is not offered. ") + whyItNoLongerOpens(encoder)));
     for (const char *unfit : {"mpeg1video", "mpeg2video", "h261", "h263", "dvvideo", "amv"})
         QVERIFY2(!names.contains(QLatin1String(unfit)), unfit);
     QCOMPARE(names.value(0), QStringLiteral("mjpeg"));
@@ -635,8 +684,7 @@ void TestVideo::nothingWaitsForTheEncoder()
 {
     QFETCH(QString, encoder);
     QFETCH(QString, name);
-    if (!AviWriter::opensWith({encoder}, kVideoSize, kCaptureRateNum, kCaptureRateDen))
-        QSKIP("the encoder is not offered here");
+    NEED_ENCODER(opened_, encoder);
     const int ending = 120000; // for threads that end by themselves: a bound only against a hang
     QVERIFY(QTest::qWaitFor([] { return VideoEncodeJob::liveWorks() == 0; }, ending)); // earlier cases'
     QTemporaryDir work, out;
@@ -677,6 +725,31 @@ void TestVideo::nothingWaitsForTheEncoder()
     QCOMPARE(probe(target).stream("video").value("nb_read_frames").toString(), QStringLiteral("6"));
 }
 
+void TestVideo::finishedSaveGivesBackItsEncoder()
+{
+    // Once a save has ended, nothing of its encoder stays while the program idles: neither its
+    // threads nor the memory they took (SVT-AV1's runs to hundreds of megabytes).
+    NEED_ENCODER(opened_, QStringLiteral("libsvtav1"));
+    const int ending = 120000; // a bound only against a hang
+    QVERIFY(QTest::qWaitFor([] { return VideoEncodeJob::liveWorks() == 0; }, ending)); // earlier tests'
+    QTemporaryDir work, out;
+    writeFrames(work.path(), 6);
+#ifdef __GLIBC__
+    malloc_trim(0); // what earlier tests left to the allocator, so that the save's own shows
+#endif
+    const qint64 threads = processStatus("Threads"), memoryKb = processStatus("VmRSS");
+    ScriptedPrompts prompts;
+    VideoSaveJob job;
+    QSignalSpy done(&job, &VideoSaveJob::finished);
+    job.start({work.path(), 6, out.filePath("clip.avi"), {"libsvtav1"}, false, nullptr});
+    QVERIFY(done.wait(ending));
+    QCOMPARE(done.first().first().value<Outcome>(), Outcome::Done);
+    QVERIFY2(QTest::qWaitFor([&] { return processStatus("Threads") <= threads; }, ending),
+             qPrintable(QStringLiteral("%1 threads, %2 before the save").arg(processStatus("Threads")).arg(threads)));
+    const qint64 heldKb = processStatus("VmRSS") - memoryKb;
+    QVERIFY2(heldKb < 100 * 1024, qPrintable(QStringLiteral("%1 MB more than before the save").arg(heldKb / 1024)));
+}
+
 void TestVideo::encoderLeftWithoutItsEndStillEnds_data()
 {
     QTest::addColumn<int>("cap");
@@ -696,8 +769,7 @@ void TestVideo::encoderLeftWithoutItsEndStillEnds()
     // codec say why they cannot start.
     QFETCH(int, cap);
     QFETCH(bool, kept);
-    if (!AviWriter::opensWith({"libsvtav1"}, kVideoSize, kCaptureRateNum, kCaptureRateDen))
-        QSKIP("the encoder is not offered here");
+    NEED_ENCODER(opened_, QStringLiteral("libsvtav1"));
     const int ending = 120000; // a bound only against a hang
     QVERIFY(QTest::qWaitFor([] { return VideoEncodeJob::liveWorks() == 0; }, ending)); // earlier tests'
     QTemporaryDir work, out;
