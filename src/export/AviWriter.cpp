@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <pthread.h>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -59,6 +61,20 @@ void closeEncoder(AVCodecContext **codec)
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
+}
+
+// Opens an encoder, leaving the scheduling of the thread that opens it as it was. SVT-AV1 makes
+// that thread a real-time one where it may (a program run as root); the threads started from it
+// later would inherit that, and their waits, spun, would keep the processors from the rest.
+int openEncoder(AVCodecContext *c, const AVCodec *codec)
+{
+    int policy = SCHED_OTHER;
+    sched_param param{};
+    const bool known = pthread_getschedparam(pthread_self(), &policy, &param) == 0;
+    const int rc = avcodec_open2(c, codec, nullptr);
+    if (known)
+        pthread_setschedparam(pthread_self(), policy, &param);
+    return rc;
 }
 
 AVPixelFormat chooseFormat(const AVCodec *codec)
@@ -297,7 +313,7 @@ bool AviWriter::opensWith(const VideoCodecChoice &choice, QSize frameSize, int r
     // is made before the encoder opens, so that no open one lacks it.
     AVFrame *blank = clearedPicture(c);
     AVPacket *packet = av_packet_alloc();
-    int rc = blank && packet ? avcodec_open2(c, codec, nullptr) : AVERROR(ENOMEM);
+    int rc = blank && packet ? openEncoder(c, codec) : AVERROR(ENOMEM);
     if (rc >= 0) {
         blank->pts = 0;
         const int pictured = avcodec_send_frame(c, blank);
@@ -372,7 +388,7 @@ bool AviWriter::open(FileDescriptor out, QSize frameSize, int rateNum, int rateD
     }
     {
         LogCapture log;
-        rc = avcodec_open2(c, codec, nullptr);
+        rc = openEncoder(c, codec);
         if (rc < 0) {
             error_ = QStringLiteral("The video codec %1 could not be started: %2").arg(codecName_, inWords(log.text, rc));
             return false;

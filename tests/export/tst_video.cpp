@@ -32,6 +32,7 @@
 #include <thread>
 
 #include <climits>
+#include <sched.h>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -245,6 +246,10 @@ void TestVideo::initTestCase()
     for (const QString &encoder : {QStringLiteral("libx264"), QStringLiteral("libsvtav1")})
         if (opensAside(encoder).isEmpty())
             opened_ << encoder;
+    // Opening an encoder leaves the thread's scheduling as it was (SVT-AV1 asks for real time).
+    const int policy = sched_getscheduler(0);
+    AviWriter::opensWith({"libsvtav1"}, kVideoSize, kCaptureRateNum, kCaptureRateDen);
+    QCOMPARE(sched_getscheduler(0), policy);
 }
 
 void TestVideo::encodersOfferMotionJpegFirst()
