@@ -2,6 +2,7 @@
 // hiding and showing, the file size cap it shares with the busy animation, and the remote loader
 // against a small HTTP server of the test's own.
 #include "GifFixtures.h"
+#include "ProcessFigures.h"
 #include "common/Clock.h"
 #include "controls/AniGif.h"
 #include "controls/ControlTimer.h"
@@ -321,21 +322,6 @@ void TestAniGif::hideAndShow()
     }
 }
 
-// A number the kernel keeps of this process: "rchar:" in io, the bytes read from any file;
-// "VmHWM:" in status, the peak memory in KiB since restartPeak(). 0 where it keeps none.
-static qint64 procField(const char *file, const QByteArray &field)
-{
-    QFile f(QString::fromLatin1(file));
-    const QByteArray all = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    const qsizetype at = all.indexOf(field);
-    return at < 0 ? 0 : all.mid(at + field.size(), all.indexOf('\n', at) - at - field.size()).trimmed().split(' ')[0].toLongLong();
-}
-static void restartPeak()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 void TestAniGif::fileOverTheCap_data()
 {
@@ -358,11 +344,11 @@ void TestAniGif::fileOverTheCap()
         [&] { ucAniGIF c(clock); c.LoadAnimatedGIF_File(file.fileName()); return c.FrameCount(); },
         [&] { AniGif busy(clock); busy.LoadFile(file.fileName(), true); return int(busy.Picture()); }};
     for (const auto &load : loads) {
-        restartPeak();
-        const qint64 read = procField("/proc/self/io", "rchar:"), peak = procField("/proc/self/status", "VmHWM:");
+        restartPeakMemory();
+        const qint64 read = bytesReadByThisProcess(), peak = processFigure("status", "VmHWM");
         QCOMPARE(load(), size == 0 ? 5 : 0);
-        QVERIFY(procField("/proc/self/io", "rchar:") - read < 64 * 1024);
-        QVERIFY(procField("/proc/self/status", "VmHWM:") - peak < 16 * 1024);
+        QVERIFY(bytesReadByThisProcess() - read < 64 * 1024);
+        QVERIFY(processFigure("status", "VmHWM") - peak < 16 * 1024);
     }
 }
 

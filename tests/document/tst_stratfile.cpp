@@ -1,4 +1,5 @@
 #include "StratSamples.h"
+#include "ProcessFigures.h"
 #include "TestTools.h"
 #include "common/CodePage.h"
 #include "common/FileHelpers.h"
@@ -91,17 +92,6 @@ QByteArray longTexts(int texts, int links, int markers)
            + le16(0) + QByteArray(6, '\0') + section(links, text + QByteArray(6, '\0')) + section(markers, place + text);
 }
 
-// The kernel's count of the bytes this process has read so far, from any file.
-qint64 bytesReadByThisProcess()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    if (io.open(QIODevice::ReadOnly))
-        for (const QByteArray &line : io.readAll().split('\n'))
-            if (line.startsWith("rchar: "))
-                return line.mid(7).toLongLong();
-    return -1;
-}
-
 qint64 peakMemoryKiB()
 {
     rusage usage {};
@@ -109,14 +99,6 @@ qint64 peakMemoryKiB()
     return usage.ru_maxrss;
 }
 
-// The peak starts again from what the process holds (where the kernel allows it): the large
-// strats of earlier tests must not hide one.
-void restartPeakMemory()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // the narration's wave file, and the save of a recording (narration joined with the video
 // copied, conversions, and the failures that must say so and lose nothing).
 #include "EncoderRuns.h"
+#include "ProcessFigures.h"
 #include "TestTools.h"
 #include "export/AviWriter.h"
 #include "export/Converter.h"
@@ -129,19 +130,6 @@ void writeBusyFrames(const QString &folder, int count)
     }
 }
 
-// A figure of /proc/self/status, such as "VmHWM" (kB) or "Threads".
-qint64 processStatus(const QByteArray &field)
-{
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').first().toLongLong();
-    return 0;
-}
-
-qint64 peakMemoryKb() { return processStatus("VmHWM"); }
 
 // Why the encoder does not open, in words; empty when it does. On a thread of its own: run as
 // root, SVT-AV1 makes the thread that opens it a real-time one, and the threads that thread
@@ -742,16 +730,16 @@ void TestVideo::finishedSaveGivesBackItsEncoder()
 #ifdef __GLIBC__
     malloc_trim(0); // what earlier tests left to the allocator, so that the save's own shows
 #endif
-    const qint64 threads = processStatus("Threads"), memoryKb = processStatus("VmRSS");
+    const qint64 threads = processFigure("status", "Threads"), memoryKb = processFigure("status", "VmRSS");
     ScriptedPrompts prompts;
     VideoSaveJob job;
     QSignalSpy done(&job, &VideoSaveJob::finished);
     job.start({work.path(), 6, out.filePath("clip.avi"), {"libsvtav1"}, false, nullptr});
     QVERIFY(done.wait(ending));
     QCOMPARE(done.first().first().value<Outcome>(), Outcome::Done);
-    QVERIFY2(QTest::qWaitFor([&] { return processStatus("Threads") <= threads; }, ending),
-             qPrintable(QStringLiteral("%1 threads, %2 before the save").arg(processStatus("Threads")).arg(threads)));
-    const qint64 heldKb = processStatus("VmRSS") - memoryKb;
+    QVERIFY2(QTest::qWaitFor([&] { return processFigure("status", "Threads") <= threads; }, ending),
+             qPrintable(QStringLiteral("%1 threads, %2 before the save").arg(processFigure("status", "Threads")).arg(threads)));
+    const qint64 heldKb = processFigure("status", "VmRSS") - memoryKb;
     QVERIFY2(heldKb < 100 * 1024, qPrintable(QStringLiteral("%1 MB more than before the save").arg(heldKb / 1024)));
 }
 
@@ -902,7 +890,7 @@ void TestVideo::converterFloodStaysBounded()
     f.close();
     f.setPermissions(f.permissions() | QFile::ExeOwner);
     QTemporaryDir dir;
-    const qint64 before = peakMemoryKb();
+    const qint64 before = processFigure("status", "VmHWM");
     Converter converter;
     QSignalSpy progress(&converter, &Converter::progress);
     QSignalSpy done(&converter, &Converter::finished);
@@ -916,7 +904,7 @@ void TestVideo::converterFloodStaysBounded()
     // Progress still read around the endless line, which was dropped.
     QCOMPARE(progress.size(), 2);
     QCOMPARE(progress.last().first().toInt(), 50);
-    QVERIFY2(peakMemoryKb() - before < 60 * 1024, qPrintable(QString::number(peakMemoryKb() - before)));
+    QVERIFY2(processFigure("status", "VmHWM") - before < 60 * 1024, qPrintable(QString::number(processFigure("status", "VmHWM") - before)));
 }
 
 QTEST_MAIN(TestVideo)

@@ -1,5 +1,6 @@
 // Start-up: the command line, the debug log and the hand-over from a second start.
 
+#include "ProcessFigures.h"
 #include "TestFolders.h"
 #include "common/Clock.h"
 #include "common/DebugLog.h"
@@ -81,14 +82,6 @@ extern "C" ssize_t write(int fd, const void *data, size_t size)
     return real(fd, data, size);
 }
 
-// The kernel's count of the bytes this process has read, from any file; 0 where it keeps none.
-static qint64 bytesRead()
-{
-    QFile io(QStringLiteral("/proc/self/io"));
-    const QByteArray all = io.open(QIODevice::ReadOnly) ? io.readAll() : QByteArray();
-    const qsizetype at = all.indexOf("rchar: ");
-    return at < 0 ? 0 : all.mid(at + 7, all.indexOf('\n', at) - at - 7).toLongLong();
-}
 
 class TestStartUp : public QObject {
     Q_OBJECT
@@ -340,9 +333,9 @@ void TestStartUp::queueIsTakenInTurn()
         QVERIFY(QFile::resize(QFile::decodeName(path), size));
         QStringList taken;
         for (int tick = 0; tick < 2; ++tick) {
-            const qint64 before = bytesRead();
+            const qint64 before = bytesReadByThisProcess();
             taken += taker.take();
-            QVERIFY(bytesRead() - before <= HandOver::kMaxQueueBytes + 64 * 1024);
+            QVERIFY(bytesReadByThisProcess() - before <= HandOver::kMaxQueueBytes + 64 * 1024);
         }
         QCOMPARE(taken, QStringList{"/s/f.qvl"});
         QCOMPARE(QFileInfo(QFile::decodeName(path)).size(), 0);
