@@ -286,32 +286,35 @@ void frmMapa::debug(const char *line)
         host_.GravaDebug(QLatin1String(line));
 }
 
-bool frmMapa::loadOverview(const QString &fileName)
-{
-    QPixmap picture;
-    if (isPlainFileName(fileName)) {
-        const QString path = programFolder() + QStringLiteral("/Overviews/") + fileName;
-        if (QFileInfo(path).isFile())
-            picture.load(path);
-    }
-    scene_->setOverview(picture);
-    return !picture.isNull();
-}
-
 namespace {
+
+// The overview picture's file in the program's Overviews folder; empty for a name that is not a
+// plain file name.
+QString overviewFile(const QString &fileName)
+{
+    return isPlainFileName(fileName) ? programFolder() + QStringLiteral("/Overviews/") + fileName : QString();
+}
 
 // The size of the overview picture at `fileName` when it is there but more than Qt's image
 // allocation limit would take: the user must learn that it is too large, not that it is missing.
 QSize tooLargeOverview(const QString &fileName)
 {
-    if (!isPlainFileName(fileName))
-        return {};
-    const QSize size = QImageReader(programFolder() + QStringLiteral("/Overviews/") + fileName).size();
+    const QString path = overviewFile(fileName);
+    const QSize size = path.isEmpty() ? QSize() : QImageReader(path).size();
     const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
     return size.isValid() && limit > 0 && qint64(size.width()) * size.height() * 4 > limit ? size : QSize();
 }
 
 } // namespace
+
+bool frmMapa::loadOverview(const QString &fileName)
+{
+    QPixmap picture;
+    if (const QString path = overviewFile(fileName); !path.isEmpty() && QFileInfo(path).isFile())
+        picture.load(path);
+    scene_->setOverview(picture);
+    return !picture.isNull();
+}
 
 bool frmMapa::takeOverview(StratDocument &doc, bool logDebug)
 {
