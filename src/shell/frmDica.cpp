@@ -59,31 +59,26 @@ std::optional<QStringList> readTips(const QString &path, CodePage::Id codePage)
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    // Counted before any is decoded.
-    qsizetype lines = 0;
-    for (qsizetype i = 0; i < bytes.size() && lines <= kMaxTips; ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
-            ++lines;
-    }
-    if (!bytes.isEmpty() && bytes.back() != '\n' && bytes.back() != '\r')
-        ++lines;
-    if (lines > kMaxTips)
-        return std::nullopt;
     const CodePage &cp = CodePage::get(codePage);
     QStringList tips;
-    tips.reserve(lines);
+    // False once the tips are more than a tips file holds: no more are decoded.
+    const auto add = [&](qsizetype from, qsizetype to) {
+        tips << cp.decode(QByteArrayView(bytes).sliced(from, to - from));
+        return tips.size() <= kMaxTips;
+    };
     qsizetype start = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
         if (c != '\r' && c != '\n')
             continue;
-        tips << cp.decode(QByteArrayView(bytes).sliced(start, i - start));
+        if (!add(start, i))
+            return std::nullopt;
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
-    if (start < bytes.size())
-        tips << cp.decode(QByteArrayView(bytes).sliced(start));
+    if (start < bytes.size() && !add(start, bytes.size()))
+        return std::nullopt;
     return tips;
 }
 
