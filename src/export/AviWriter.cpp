@@ -49,6 +49,15 @@ constexpr AVPixelFormat kSourceFormat = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? AV_PIX
 // Room behind a copied source picture for the scaler's reads past its end.
 constexpr qsizetype kSourcePadding = 256;
 
+// Encoders open and close one at a time: SVT-AV1 keeps state shared by all its encoders, which
+// one closing frees while another opening writes it (a use after free, seen with several encoders
+// side by side). Only opening and closing wait; encoding runs side by side.
+std::mutex &openAndCloseLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 // Closes an encoder and gives what it took back to the system. An encoder's threads allocate
 // from heaps of their own, which the C library keeps, freed, after the threads have gone:
 // SVT-AV1 leaves hundreds of megabytes so, held while the program idles, until the next video
@@ -57,7 +66,10 @@ void closeEncoder(AVCodecContext **codec)
 {
     if (!*codec)
         return;
-    avcodec_free_context(codec);
+    {
+        const std::lock_guard one(openAndCloseLock());
+        avcodec_free_context(codec);
+    }
 #ifdef __GLIBC__
     malloc_trim(0);
 #endif
@@ -71,7 +83,11 @@ int openEncoder(AVCodecContext *c, const AVCodec *codec)
     int policy = SCHED_OTHER;
     sched_param param{};
     const bool known = pthread_getschedparam(pthread_self(), &policy, &param) == 0;
-    const int rc = avcodec_open2(c, codec, nullptr);
+    int rc;
+    {
+        const std::lock_guard one(openAndCloseLock());
+        rc = avcodec_open2(c, codec, nullptr);
+    }
     if (known)
         pthread_setschedparam(pthread_self(), policy, &param);
     return rc;
