@@ -112,6 +112,14 @@ bool RegularFileReader::read(char *to, qint64 n)
     return true;
 }
 
+bool RegularFileReader::rewind()
+{
+    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) == 0)
+        return true;
+    error_ = QStringLiteral("cannot read the file again");
+    return false;
+}
+
 bool RegularFileReader::unchanged()
 {
     struct stat st {};

@@ -54,6 +54,8 @@ public:
     // The next n bytes, in order from the first; false when they cannot be read, or when the
     // file ends before them (it shrank since it was opened).
     bool read(char *to, qint64 n);
+    // Back to the first byte, to read the same file a second way.
+    bool rewind();
     // A reader that stops before the end checks here, after its last read, that what it read is
     // all of one file: false when the size or the modification time is not what open() saw.
     bool unchanged();

@@ -252,6 +252,33 @@ StratReadResult parseOldStrat(StratCursor &r, OldStratDocument &doc)
     return finish(r);
 }
 
+// Nothing in a file tells the two formats apart, and each layout reads some strats of the other
+// format without a fault: the older one stops after the links, so it never looks at a current
+// strat's markers, nor at what its 16-byte steps leave of the 20-byte ones. Where each reading
+// ends does tell them apart. A strat the program saves ends with its markers (at least their
+// placeholder) at its last byte; an older strat ends with its links, or with bytes that are no
+// strat's (an older save wrote over a longer file and left its tail). So a file that the older
+// layout reads to its last byte is an older strat, even where the current layout reads it too,
+// and one that it stops short of is a current strat when the current layout, given the file
+// from its first byte by readCurrent, reads all of it, markers included. The older reading is
+// handed over only when it stands.
+template <typename ReadCurrent>
+StratReadResult handOverOldStrat(StratReadResult result, qint64 size, OldStratDocument &doc, OldStratDocument &out,
+                                 ReadCurrent readCurrent)
+{
+    if (result.ok && result.offset < size) {
+        StratDocument current;
+        const StratReadResult whole = readCurrent(current);
+        if (whole.ok && whole.offset == size && current.iMkr > 0) {
+            result.ok = false;
+            result.error = QStringLiteral("a strat of the current format: its markers end at its last byte");
+        }
+    }
+    if (result.ok)
+        out = std::move(doc);
+    return result;
+}
+
 // ---- writing ----
 
 class Writer {
@@ -361,13 +388,18 @@ StratReadResult readStratFile(const QString &path, StratDocument &out) { return 
 StratReadResult readOldStrat(QByteArrayView data, OldStratDocument &out)
 {
     StratCursor r(data);
-    return readInto(r, nullptr, out, parseOldStrat);
+    OldStratDocument doc;
+    return handOverOldStrat(readInto(r, nullptr, doc, parseOldStrat), data.size(), doc, out,
+                            [data](StratDocument &current) { return readStrat(data, current); });
 }
 
 StratReadResult readOldStrat(RegularFileReader &file, OldStratDocument &out)
 {
     StratCursor r(file);
-    return readInto(r, &file, out, parseOldStrat);
+    OldStratDocument doc;
+    return handOverOldStrat(readInto(r, &file, doc, parseOldStrat), file.size(), doc, out, [&file](StratDocument &current) {
+        return file.rewind() ? readStrat(file, current) : StratReadResult{};
+    });
 }
 
 StratReadResult readOldStratFile(const QString &path, OldStratDocument &out) { return readFile(path, out); }

@@ -7,8 +7,9 @@
 //   4 texts    (i16 n, n + 1 text records)     8 markers       (i16 n, n + 1 text records)
 //
 // Auto-save files stop after section 7; files of the older format have 16-byte steps and no
-// section 8. Readers check every count and length against the bytes left before allocating,
-// never read past the last record, and leave the caller's records untouched on any error.
+// section 8, and may hold bytes after section 7. Readers check every count and length against
+// the bytes left before allocating, never read past the last record, and leave the caller's
+// records untouched on any error.
 
 #include "document/StratTypes.h"
 
@@ -55,8 +56,10 @@ StratReadResult readStrat(QByteArrayView data, StratDocument &out);
 StratReadResult readStrat(RegularFileReader &file, StratDocument &out);
 StratReadResult readStratFile(const QString &path, StratDocument &out);
 
-// Reads an older-format strat: 16-byte steps, no section 8 (anything after section 7 is never
-// read). out.strat.tMovimentos holds the elements 0 to iMovs, all zero.
+// Reads an older-format strat: 16-byte steps, no section 8. Bytes after section 7 may be the
+// tail of a longer file that an older save wrote over, and are read only to refuse a strat of
+// the current format: one that the older layout reads only in part, and the current layout to
+// its last byte, markers included. out.strat.tMovimentos holds the elements 0 to iMovs, all zero.
 StratReadResult readOldStrat(QByteArrayView data, OldStratDocument &out);
 StratReadResult readOldStrat(RegularFileReader &file, OldStratDocument &out);
 StratReadResult readOldStratFile(const QString &path, OldStratDocument &out);

@@ -217,6 +217,12 @@ void TestConvert::failures_data()
     QTest::newRow("garbage") << QByteArray(300, '\xff') << QString() << QStringList{QStringLiteral("An error has occured.")};
     QTest::newRow("already the current format")
         << writeStrat(currentStrat()) << QString() << QStringList{QStringLiteral("An error has occured.")};
+    StratDocument example = samples::largeStrat(7, 24, 3, 2); // 7 icons, 24 markers, 3 paths of 2 steps
+    for (tpMovimento &m : example.tMovimentos)
+        for (tpPasso &step : m.Passos.items)
+            step.sDir = 0; // the older layout then reads all but the markers
+    QTest::newRow("already the current format, read in part by the older layout")
+        << writeStrat(example) << QString() << QStringList{QStringLiteral("An error has occured.")};
 
     StratDocument missing = oldStrat();
     missing.sOverview = QStringLiteral("Nowhere.jpg");
@@ -238,7 +244,7 @@ void TestConvert::failures()
         if (m.text == QLatin1String("An error has occured."))
             QVERIFY2(m.details.startsWith(QStringLiteral("bad.qvl: ")) && m.details.size() > 9, qPrintable(m.details));
     // A strat that needs no converting says so, and where it opens.
-    if (QByteArray(QTest::currentDataTag()) == "already the current format")
+    if (QByteArray(QTest::currentDataTag()).startsWith("already the current format"))
         QCOMPARE(prompts.messages.first().details,
                  QStringLiteral("bad.qvl: this strat is already in the current format; open it with Strat > Open."));
     QVERIFY(prompts.fileDialogs.isEmpty()); // no save dialog

@@ -115,6 +115,8 @@ private slots:
     void autoSaveEndsBeforeMarkers();
     void oldFormatReadsLikeItsCurrentTwin();
     void oldFormatPlaceholderAndBounds();
+    void olderLayoutReadsOnlyOlderStrats_data();
+    void olderLayoutReadsOnlyOlderStrats();
     void damagedFilesAreRefused_data();
     void damagedFilesAreRefused();
     void truncationSweep();
@@ -362,13 +364,44 @@ void TestStratFile::oldFormatPlaceholderAndBounds()
         QVERIFY(refused.error.contains(QLatin1String("step numbers")));
     }
 
-    // A current-format file handed to the old reader is either refused or read without a
-    // crash; what it must never do is take the caller's records.
+    // A current-format file handed to the old reader is refused, and the caller's records
+    // stay as they were.
     OldStratDocument untouched;
     untouched.strat.sNomeTatica = QStringLiteral("keep");
     const QByteArray current = writeStrat(samples::realisticStrat());
-    if (!readOldStrat(current, untouched))
-        QCOMPARE(untouched.strat.sNomeTatica, QStringLiteral("keep"));
+    QVERIFY(!readOldStrat(current, untouched));
+    QCOMPARE(untouched.strat.sNomeTatica, QStringLiteral("keep"));
+}
+
+void TestStratFile::olderLayoutReadsOnlyOlderStrats_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("older");
+    // An older save may have left the tail of a longer file after the links. Here the current
+    // layout reads an empty older board's links as steps, then the bytes after them as links, or
+    // as links and a marker section with no markers.
+    StratDocument empty = emptyBoard();
+    makeSavePlaceholders(empty, false);
+    QTest::newRow("older, read as an auto-save") << samples::oldFormatBytes(empty) + QByteArray(8, '\0') << true;
+    QTest::newRow("older, read with no markers") << samples::oldFormatBytes(empty) + QByteArray(20, '\0') << true;
+    QRandomGenerator rng(45);
+    for (int i = 0; i < 300; ++i) {
+        const int steps = rng.bounded(1, 12), paths = rng.bounded(1, 4), texts = rng.bounded(0, 40);
+        StratDocument d = samples::largeStrat(rng.bounded(1, 59), texts, paths, steps);
+        makeSavePlaceholders(d);
+        const QByteArray older = samples::oldFormatBytes(d);
+        QTest::addRow("current %d", i) << writeStrat(d) << false;
+        QTest::addRow("older %d", i) << older << true;
+        QTest::addRow("older %d, zeros after", i) << older + QByteArray(i % 100 + 1, '\0') << true;
+        QTest::addRow("older %d, an older strat's tail after", i) << older + samples::oldFormatBytes(d).mid(i) << true;
+    }
+}
+
+void TestStratFile::olderLayoutReadsOnlyOlderStrats()
+{
+    QFETCH(QByteArray, bytes);
+    OldStratDocument old;
+    QTEST(readOldStrat(bytes, old).ok, "older");
 }
 
 void TestStratFile::damagedFilesAreRefused_data()
@@ -486,6 +519,10 @@ void TestStratFile::hugeFileIsReadOnlyToItsLastRecord()
     QTemporaryDir dir;
     QFile file(fileOf(dir, bytes));
     QVERIFY(file.resize(qint64(1900) << 20));
+    // Convert Old reads on past the older layout's records as the current layout, as far as
+    // Strat > Open reads the file.
+    StratDocument asCurrent;
+    const qint64 records = oldFormat ? std::max(qint64(bytes.size()), readStratFile(file.fileName(), asCurrent).offset) : bytes.size();
     restartPeakMemory();
     const qint64 readBefore = bytesReadByThisProcess(), peakBefore = peakMemoryKiB();
     StratDocument doc;
@@ -493,7 +530,7 @@ void TestStratFile::hugeFileIsReadOnlyToItsLastRecord()
     const StratReadResult result = oldFormat ? readOldStratFile(file.fileName(), old) : readStratFile(file.fileName(), doc);
     QVERIFY2(result.ok == why.isEmpty() && result.error.contains(why), qPrintable(result.error));
     if (readBefore >= 0) // where the kernel counts them
-        QVERIFY2(bytesReadByThisProcess() - readBefore < 4096 + bytes.size(), "read past the last record");
+        QVERIFY2(bytesReadByThisProcess() - readBefore < 4096 + records, "read past the last record");
     // Texts up to the budget are read, at two bytes a character.
     QVERIFY(peakMemoryKiB() - peakBefore < 16 * 1024 + 2 * kMaxStratTextBytes / 1024);
     // The same records as the bytes with a few zeros after them (they take no more).
