@@ -12,6 +12,7 @@
 #include "language/SetLanguageInForm.h"
 #include "language/clsLanguagePack.h"
 #include "platform/Named.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompts.h"
 #include "platform/Settings.h"
 #include "platform/clsDialog.h"
@@ -45,7 +46,7 @@ frmPrincipal::frmPrincipal(QWidget *parent) : QMainWindow(parent)
     // A board larger than the area scrolls into reach rather than being cut off.
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    picTile_ = QPixmap(programFolder() + QStringLiteral("/Bin/background.png"));
+    picTile_ = readPicture(programFolder() + QStringLiteral("/Bin/background.png")).picture;
     mdi_->viewport()->installEventFilter(this);
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, &frmPrincipal::subWindowActivated);
