@@ -5,6 +5,7 @@
 #include "board/BoardScene.h"
 #include "common/ProgramFolder.h"
 #include "language/clsLanguagePack.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompts.h"
 #include "playback/PlaybackController.h"
 #include "playback/PlaybackModel.h"
@@ -70,8 +71,9 @@ BoardPlayback::BoardPlayback(PlaybackController &controller, BoardDocument &docu
       keyTexts_(keyTexts)
 {
     for (const char *name : {"picplay", "picstop", "picPlayEdit", "picStopEdit", "picPause", "picSlow2", "picReverse2"})
-        faces_[QLatin1String(name)] = QPixmap(programFolder() + QStringLiteral("/Bin/Icons/Controls/")
-                                              + QLatin1String(name) + QStringLiteral(".png"));
+        faces_[QLatin1String(name)] =
+            readPicture(programFolder() + QStringLiteral("/Bin/Icons/Controls/") + QLatin1String(name) + QStringLiteral(".png"))
+                .picture;
 
     auto *events = new ControlEvents(*this, c_, this);
     for (QLabel *button : {c_.picGO, c_.Picture1, c_.picPause, c_.picSlow, c_.picReverse})

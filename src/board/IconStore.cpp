@@ -1,6 +1,7 @@
 #include "board/IconStore.h"
 
 #include "common/ProgramFolder.h"
+#include "platform/PictureFile.h"
 #include "playback/IconPicture.h"
 
 namespace quorvel {
@@ -15,7 +16,7 @@ QPixmap IconStore::load(const QString &relative) const
     auto it = cache_.constFind(relative);
     if (it != cache_.constEnd())
         return *it;
-    QPixmap pixmap(folder_ + QLatin1Char('/') + relative);
+    const QPixmap pixmap = readPicture(folder_ + QLatin1Char('/') + relative).picture;
     cache_.insert(relative, pixmap);
     return pixmap;
 }

@@ -16,6 +16,7 @@
 #include "language/SetLanguageInForm.h"
 #include "language/clsLanguagePack.h"
 #include "platform/Named.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompts.h"
 #include "platform/clsDialog.h"
 #include "playback/PlaybackController.h"
@@ -24,10 +25,8 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QMouseEvent>
-#include <QFileInfo>
 #include <QGraphicsView>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QSlider>
@@ -63,8 +62,9 @@ QLabel *controlButton(QWidget *parent, const char *name, const char *face, int l
     auto *button = new QLabel(parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(leftTwips / 15, 0, 19, 15);
-    button->setPixmap(QPixmap(programFolder() + QStringLiteral("/Bin/Icons/Controls/") + QLatin1String(face)
-                              + QStringLiteral(".png")));
+    button->setPixmap(
+        readPicture(programFolder() + QStringLiteral("/Bin/Icons/Controls/") + QLatin1String(face) + QStringLiteral(".png"))
+            .picture);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -295,25 +295,15 @@ QString overviewFile(const QString &fileName)
     return isPlainFileName(fileName) ? programFolder() + QStringLiteral("/Overviews/") + fileName : QString();
 }
 
-// The size of the overview picture at `fileName` when it is there but more than Qt's image
-// allocation limit would take: the user must learn that it is too large, not that it is missing.
-QSize tooLargeOverview(const QString &fileName)
-{
-    const QString path = overviewFile(fileName);
-    const QSize size = path.isEmpty() ? QSize() : QImageReader(path).size();
-    const qint64 limit = qint64(QImageReader::allocationLimit()) << 20;
-    return size.isValid() && limit > 0 && qint64(size.width()) * size.height() * 4 > limit ? size : QSize();
-}
-
 } // namespace
 
-bool frmMapa::loadOverview(const QString &fileName)
+bool frmMapa::loadOverview(const QString &fileName, QSize *tooLarge)
 {
-    QPixmap picture;
-    if (const QString path = overviewFile(fileName); !path.isEmpty() && QFileInfo(path).isFile())
-        picture.load(path);
-    scene_->setOverview(picture);
-    return !picture.isNull();
+    const PictureRead read = readPicture(overviewFile(fileName));
+    scene_->setOverview(read.picture);
+    if (tooLarge)
+        *tooLarge = read.tooLarge;
+    return !read.picture.isNull();
 }
 
 bool frmMapa::takeOverview(StratDocument &doc, bool logDebug)
@@ -325,11 +315,10 @@ bool frmMapa::takeOverview(StratDocument &doc, bool logDebug)
     const QString overview = doc.sOverview.trimmed();
 
     // The overview picture, or one the user picks instead of a missing one.
-    if (!loadOverview(overview)) {
+    if (QSize large; !loadOverview(overview, &large)) {
         QString chosen;
         for (;;) {
             log("Message 12");
-            const QSize large = tooLargeOverview(overview);
             showMessage(host_.dialogOwner(),
                         large.isValid() ? QStringLiteral("%1 is too large to load (%2 x %3 pixels). Please select a "
                                                          "new overview image.")

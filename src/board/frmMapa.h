@@ -85,7 +85,8 @@ public:
     QGraphicsView *view() const { return view_; }
 
     // The overview picture of this board (file name inside the program's Overviews folder).
-    bool loadOverview(const QString &fileName);
+    // *tooLarge (when given) is the picture's size when it is there but too large to load.
+    bool loadOverview(const QString &fileName, QSize *tooLarge = nullptr);
 
     // The user closes a changed strat: "Save changes to <title>?" with Yes (the normal save),
     // No and Cancel. False when the board must stay open (Cancel, or no save was made).

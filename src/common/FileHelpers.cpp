@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -157,6 +158,11 @@ bool RegularFileReader::readAll(QByteArray &out)
         return false;
     out = std::move(bytes);
     return true;
+}
+
+int RegularFileReader::release()
+{
+    return std::exchange(fd_, -1);
 }
 
 bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray &out, QString *error, FollowLinks links)

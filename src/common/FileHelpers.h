@@ -61,6 +61,9 @@ public:
     bool unchanged();
     // The whole file; false when it cannot be read or changed while it was read.
     bool readAll(QByteArray &out);
+    // Hands the opened descriptor to a caller that reads it through a device of its own (a
+    // picture decoder reads only what the picture holds); -1 when none is open.
+    int release();
     const QString &error() const { return error_; }
 
 private:

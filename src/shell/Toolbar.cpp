@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "language/SetLanguageInForm.h"
 #include "platform/Named.h"
+#include "platform/PictureFile.h"
 #include "playback/IconPicture.h"
 
 #include <QHBoxLayout>
@@ -51,11 +52,11 @@ Toolbar::Toolbar(ProgramState &state, const IconStore &icons, QWidget *parent) :
     row->addWidget(lblTexto);
     const QString faces = programFolder() + QStringLiteral("/Bin/Icons/Toolbar/");
     imgMove = tool(this, "imgMove", QStringLiteral("Move Window"));
-    imgMove->setPixmap(QPixmap(faces + QStringLiteral("imgMove.png")));
+    imgMove->setPixmap(readPicture(faces + QStringLiteral("imgMove.png")).picture);
     connect(imgMove, &ClickLabel::clicked, this, &Toolbar::imgMove_Click);
     row->addWidget(imgMove);
     imgChat = tool(this, "imgChat", QStringLiteral("Chat"));
-    imgChat->setPixmap(QPixmap(faces + QStringLiteral("imgChat.png")));
+    imgChat->setPixmap(readPicture(faces + QStringLiteral("imgChat.png")).picture);
     connect(imgChat, &ClickLabel::clicked, this, &Toolbar::imgChat_Click);
     row->addWidget(imgChat);
     row->addSpacing(12);

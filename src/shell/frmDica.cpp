@@ -5,6 +5,7 @@
 #include "language/SetLanguageInForm.h"
 #include "language/clsLanguagePack.h"
 #include "platform/Named.h"
+#include "platform/PictureFile.h"
 #include "platform/Settings.h"
 
 #include <QCheckBox>
@@ -88,7 +89,7 @@ frmDica::frmDica(QWidget *parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Tip of the Day!"));
 
     auto *picture = named<QLabel>("Picture1", this);
-    picture->setPixmap(QPixmap(programFolder() + QStringLiteral("/Bin/quorvel.png")));
+    picture->setPixmap(readPicture(programFolder() + QStringLiteral("/Bin/quorvel.png")).picture);
     picture->setAlignment(Qt::AlignTop);
     auto *label1 = named<QLabel>("Label1", QStringLiteral("Did you know..."), this);
     QFont bold = label1->font();

@@ -4,6 +4,7 @@
 #include "language/SetLanguageInForm.h"
 #include "language/clsLanguagePack.h"
 #include "platform/Named.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompts.h"
 #include "shell/ButtonRow.h"
 
@@ -110,14 +111,16 @@ void OverviewChoice::relist()
     lstOverview_->blockSignals(false);
     imgOverview_->clear();
     picture_ = QPixmap();
+    tooLarge_ = QSize();
     lstOverview_->addItems(listOverviews(option0_->isChecked() ? QStringLiteral("*.src")
                                                                : QStringLiteral("*.jpg")));
 }
 
 void OverviewChoice::lstOverview_Click()
 {
-    const QString path = overviewPath(selectedName());
-    picture_ = path.isEmpty() ? QPixmap() : QPixmap(path);
+    const PictureRead read = readPicture(overviewPath(selectedName()));
+    picture_ = read.picture;
+    tooLarge_ = read.tooLarge;
     if (picture_.isNull())
         imgOverview_->clear();
     else
@@ -132,7 +135,12 @@ bool OverviewChoice::selectionUsable()
         return false;
     }
     if (picture_.isNull()) {
-        showMessage(this, tr("The overview %1 is not a picture that can be shown.").arg(name),
+        showMessage(this,
+                    tooLarge_.isValid() ? tr("The overview %1 is too large to load (%2 x %3 pixels).")
+                                              .arg(name)
+                                              .arg(tooLarge_.width())
+                                              .arg(tooLarge_.height())
+                                        : tr("The overview %1 is not a picture that can be shown.").arg(name),
                     QString(), MessageIcon::Critical);
         return false;
     }

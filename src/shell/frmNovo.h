@@ -67,6 +67,7 @@ private:
     QPushButton *cmdOK_ = nullptr;
     QPushButton *cmdCancel_ = nullptr;
     QPixmap picture_;
+    QSize tooLarge_; // the selected picture's size when it is too large to load
 };
 
 // What a new board is given on OK.

@@ -12,6 +12,7 @@
 #include "language/SetLanguageInForm.h"
 #include "language/clsLanguagePack.h"
 #include "platform/Named.h"
+#include "platform/PictureFile.h"
 #include "platform/Prompts.h"
 #include "platform/Settings.h"
 #include "platform/clsDialog.h"
@@ -45,7 +46,7 @@ frmPrincipal::frmPrincipal(QWidget *parent) : QMainWindow(parent)
     // A board larger than the area scrolls into reach rather than being cut off.
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    picTile_ = QPixmap(programFolder() + QStringLiteral("/Bin/background.png"));
+    picTile_ = readPicture(programFolder() + QStringLiteral("/Bin/background.png")).picture;
     mdi_->viewport()->installEventFilter(this);
     setCentralWidget(mdi_);
     connect(mdi_, &QMdiArea::subWindowActivated, this, &frmPrincipal::subWindowActivated);
@@ -274,12 +275,15 @@ std::int16_t frmPrincipal::NovoMapa()
     return static_cast<std::int16_t>(iNumMapas_);
 }
 
-// A new board for the existing file p, or none: a missing file says nothing, a full table of
-// slots says so. Only the current format's opener marks that message in the debug log.
+// A new board for the regular file p, or none: Open and Convert Old both say why, for a file
+// that is not one as for a full table of slots. Only the current format's opener marks the
+// slots' message in the debug log.
 frmMapa *frmPrincipal::boardForFile(const QString &p, bool logged)
 {
-    if (!ArquivoExiste(p))
+    if (!ArquivoExiste(p)) {
+        sayCannotOpen(p);
         return nullptr;
+    }
     const std::int16_t slot = NovoMapa();
     if (slot == -1) {
         if (logged)
@@ -295,11 +299,12 @@ frmMapa *frmPrincipal::boardForFile(const QString &p, bool logged)
 
 void frmPrincipal::openNamedFile(const QString &path)
 {
-    if (ArquivoExiste(path)) {
-        if (frmMapa *b = boardForFile(path, true))
-            b->AbreTatica(path);
-        return;
-    }
+    if (frmMapa *b = boardForFile(path, true))
+        b->AbreTatica(path);
+}
+
+void frmPrincipal::sayCannotOpen(const QString &path)
+{
     const QFileInfo found(path);
     QString why;
     if (found.isDir())
@@ -319,9 +324,9 @@ void frmPrincipal::openNamedFile(const QString &path)
 
 void frmPrincipal::ConverteArquivo(const QString &path)
 {
-    const QString p = cleanStratPath(path);
-    if (frmMapa *b = boardForFile(p, false))
-        b->OldAbreTatica(p);
+    // The dialog's name is whole, as Open takes it.
+    if (frmMapa *b = boardForFile(path, false))
+        b->OldAbreTatica(path);
 }
 
 void frmPrincipal::applySettingsToBoards()

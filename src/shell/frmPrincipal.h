@@ -100,6 +100,8 @@ protected:
 
 private:
     frmMapa *boardForFile(const QString &p, bool logged);
+    // Says why path, which is not a regular file, cannot be opened as a strat.
+    void sayCannotOpen(const QString &path);
     void buildMenus();
     void SetMenuDefaults();
     // The export entries of the Strat menu and the recording panel above the boards.

@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "language/SetLanguageInForm.h"
 #include "platform/Named.h"
+#include "platform/PictureFile.h"
 #include "shell/ButtonRow.h"
 #include "shell/UpdateCheck.h"
 
@@ -54,7 +55,7 @@ frmSobre::frmSobre(QWidget *parent) : QDialog(parent)
     setFont(QFont(QStringLiteral("Tahoma")));
 
     auto *picture = named<QLabel>("picIcon", this);
-    picture->setPixmap(QPixmap(programFolder() + QStringLiteral("/Bin/quorvel.png")));
+    picture->setPixmap(readPicture(programFolder() + QStringLiteral("/Bin/quorvel.png")).picture);
     QLabel *lblSobre = label(this, "lblSobre", QStringLiteral("Quorvel"));
     QFont big = lblSobre->font();
     big.setPointSizeF(big.pointSizeF() * 2);

@@ -22,6 +22,11 @@
 #include <QBuffer>
 #include <QtTest>
 
+#include <cstdio>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace quorvel;
 using samples::movement;
 
@@ -109,6 +114,7 @@ private slots:
     void pathPointOffsets();
     void skippedAndOrphanSteps();
     void stepsPastTheLastPointNumberPlay();
+    void missingOverviewWithCancel_data();
     void missingOverviewWithCancel();
     void overviewNameCannotClimbOut();
     void unloadableReplacementIsRefused();
@@ -284,39 +290,55 @@ void TestBoard::stepsPastTheLastPointNumberPlay()
     QVERIFY(prompts.messageTexts().last().contains(u"; the other one plays without"));
 }
 
+void TestBoard::missingOverviewWithCancel_data()
+{
+    // What lies in Overviews/ under the name the strat gives. No one writes to the pipe: a
+    // board that opened it would wait for ever, and the test fail by its timeout.
+    QTest::addColumn<QString>("overview");
+    QTest::addColumn<QString>("said");
+    const QString missing = QStringLiteral(" could not be found. Please select a new overview image.");
+    QTest::newRow("missing") << "Nowhere.jpg" << "Nowhere.jpg" + missing;
+    QTest::newRow("too large") << "Huge.jpg"
+                               << "Huge.jpg is too large to load (60000 x 60000 pixels). Please select a new overview image.";
+    QTest::newRow("pipe") << "Pipe.jpg" << "Pipe.jpg" + missing;
+    QTest::newRow("link to a pipe") << "Link.jpg" << "Link.jpg" + missing;
+    QTest::newRow("folder named like a picture") << "Folder.jpg" << "Folder.jpg" + missing;
+}
+
 void TestBoard::missingOverviewWithCancel()
 {
+    QFETCH(QString, overview);
     QTemporaryDir dir;
+    const QString at = programFolder() + QStringLiteral("/Overviews/") + overview;
+    const QByteArray name = QFile::encodeName(at);
+    auto remove = qScopeGuard([&] { QVERIFY(::remove(name.constData()) == 0 || overview == "Nowhere.jpg"); });
+    if (overview == "Huge.jpg") { // a picture that is there but larger than Qt loads
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        QVERIFY(buffer.open(QIODevice::WriteOnly) && QImage(8, 8, QImage::Format_RGB32).save(&buffer, "JPEG"));
+        const qsizetype frame = jpeg.indexOf("\xff\xc0") + 5; // the picture's height, then its width
+        jpeg.replace(frame, 4, QByteArray("\xea\x60\xea\x60", 4));
+        QFile huge(at);
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write(jpeg) == jpeg.size());
+    }
+    QVERIFY(overview != "Pipe.jpg" || ::mkfifo(name.constData(), 0600) == 0);
+    QVERIFY(overview != "Link.jpg" || (::mkfifo(name + ".pipe", 0600) == 0 && ::symlink(name + ".pipe", name) == 0));
+    auto removePipe = qScopeGuard([&] { ::unlink(name + ".pipe"); });
+    QVERIFY(overview != "Folder.jpg" || QDir().mkdir(at));
     StratDocument d = baseStrat();
-    d.sOverview = QStringLiteral("Nowhere.jpg");
+    d.sOverview = overview;
     ScriptedPrompts prompts;
     Board b;
     const DebugOn debugOn;
     b.host.overviewAnswer.clear();
     b.board.AbreTatica(writeTemp(dir, QStringLiteral("m.qvl"), d));
+    QFETCH(QString, said);
     QCOMPARE(prompts.messageTexts(),
-             (QStringList{QStringLiteral("Nowhere.jpg could not be found. Please select a new overview image."),
-                          QStringLiteral("Cannot open the strat file without a map overview.")}));
+             (QStringList{said, QStringLiteral("Cannot open the strat file without a map overview.")}));
     QCOMPARE(b.host.overviewAsked, 1);
     QCOMPARE(b.host.closedCount, 1);
     QCOMPARE(b.board.imI(), 0);
     QCOMPARE(b.host.debugLines, (QStringList{"Message 12", "Message 13", "Message 14", "Message 15", "Message 16", "Message 17"}));
-    // A picture that is there but larger than Qt loads is not called missing.
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    QVERIFY(buffer.open(QIODevice::WriteOnly) && QImage(8, 8, QImage::Format_RGB32).save(&buffer, "JPEG"));
-    const qsizetype frame = jpeg.indexOf("\xff\xc0") + 5; // the picture's height, then its width
-    jpeg.replace(frame, 4, QByteArray("\xea\x60\xea\x60", 4));
-    QFile huge(programFolder() + QStringLiteral("/Overviews/Huge.jpg"));
-    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write(jpeg) == jpeg.size());
-    huge.close();
-    d.sOverview = QStringLiteral("Huge.jpg");
-    Board large;
-    large.host.overviewAnswer.clear();
-    large.board.AbreTatica(writeTemp(dir, QStringLiteral("h.qvl"), d));
-    QVERIFY(huge.remove());
-    QCOMPARE(prompts.messageTexts().at(2),
-             QStringLiteral("Huge.jpg is too large to load (60000 x 60000 pixels). Please select a new overview image."));
 
     // With a replacement chosen, the board opens on it and remembers it: a change the close
     // asks to save, and the saved file keeps it.

@@ -398,7 +398,7 @@ void TestBoardPlayback::seeking()
     played.ticks(63 * target);
     for (int i = 1; i <= 5; ++i) {
         QCOMPARE(b.item(i)->pos(), played.item(i)->pos());
-        QCOMPARE(b.item(i)->pixmap().cacheKey(), played.item(i)->pixmap().cacheKey());
+        QCOMPARE(b.item(i)->pixmap().toImage(), played.item(i)->pixmap().toImage()); // each host reads its own
     }
     QCOMPARE(b.board.model().playback.lFrameAtual(), 63 * target);
     QCOMPARE(b.text("lblSegs"), played.text("lblSegs"));

@@ -126,7 +126,7 @@ void TestMainWindow::namedFileOpensOrIsSaid_data()
 }
 
 // One argument from the command line or the desktop, the same handed over by a second start,
-// then chosen in Open.
+// then chosen in Open and in Convert Old.
 void TestMainWindow::namedFileOpensOrIsSaid()
 {
     QFETCH(QByteArray, name);
@@ -162,9 +162,13 @@ void TestMainWindow::namedFileOpensOrIsSaid()
     QCOMPARE(w.iNumMapas(), said.isEmpty() ? 3 : 0);
     for (int slot = 1; slot <= w.iNumMapas(); ++slot)
         QCOMPARE(w.board(slot)->sArquivo(), path);
-    QCOMPARE(prompts.messages.size(), said.isEmpty() ? 0 : 3);
+    // Convert Old answers as Open does; a strat that opens is already in the current format.
+    prompts.addFile(path);
+    w.findChild<QAction *>(QStringLiteral("mnuConvert"))->trigger();
+    QCOMPARE(prompts.messages.size(), said.isEmpty() ? 1 : 4);
     for (const QString &text : prompts.messageTexts())
-        QVERIFY2(text.contains(path) && text.contains(said), qPrintable(text));
+        QVERIFY2(said.isEmpty() ? text == "An error has occured." : text.contains(path) && text.contains(said),
+                 qPrintable(text));
 }
 
 void TestMainWindow::firstRunOffersTheExample_data()

@@ -5,6 +5,7 @@
 #include "shell/frmNovo.h"
 #include "shell/frmOptions.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace quorvel;
 
@@ -83,6 +86,17 @@ void TestShellDialogs::initTestCase()
     QFile bad(folder + "Broken.jpg");
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write("not a picture");
+    // A picture whose header claims 60000 x 60000 pixels, more than Qt loads.
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    QVERIFY(buffer.open(QIODevice::WriteOnly) && QImage(8, 8, QImage::Format_RGB32).save(&buffer, "JPEG"));
+    jpeg.replace(jpeg.indexOf("\xff\xc0") + 5, 4, QByteArray("\xea\x60\xea\x60", 4));
+    QFile huge(folder + "Huge.jpg");
+    QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write(jpeg) == jpeg.size());
+    // A link to a pipe is listed; no one writes to the pipe, so a dialog that opened it would
+    // wait for ever and the test fail by its timeout.
+    QCOMPARE(::mkfifo(QFile::encodeName(folder + "pipe").constData(), 0600), 0);
+    QVERIFY(QFile::link(folder + "pipe", folder + "Pipe.jpg"));
 }
 
 void TestShellDialogs::listing_data()
@@ -91,7 +105,7 @@ void TestShellDialogs::listing_data()
     QTest::addColumn<bool>("mapDefault");
     QTest::addColumn<int>("clickOption");
     QTest::addColumn<QStringList>("names");
-    const QStringList jpg{"Broken.jpg", "Harbor.jpg", "Refinery.jpg", "Sixteen_char.jpg"};
+    const QStringList jpg{"Broken.jpg", "Harbor.jpg", "Huge.jpg", "Pipe.jpg", "Refinery.jpg", "Sixteen_char.jpg"};
     const QStringList src{"Citadel.src"};
     QTest::newRow("new, default") << true << false << -1 << src;
     QTest::newRow("new, jpg default") << true << true << -1 << jpg;
@@ -162,6 +176,11 @@ void TestShellDialogs::replacementChoice_data()
     QTest::newRow("double click") << QStringList{"jpg", "dbl:Harbor.jpg"} << "Harbor.jpg" << QStringList{};
     QTest::newRow("unreadable picture stays") << QStringList{"jpg", "sel:Broken.jpg", "ok", "cancel"} << ""
                                               << QStringList{"The overview Broken.jpg is not a picture that can be shown."};
+    QTest::newRow("too large picture stays")
+        << QStringList{"jpg", "sel:Huge.jpg", "ok", "cancel"} << ""
+        << QStringList{"The overview Huge.jpg is too large to load (60000 x 60000 pixels)."};
+    QTest::newRow("link to a pipe stays") << QStringList{"jpg", "sel:Pipe.jpg", "ok", "cancel"} << ""
+                                          << QStringList{"The overview Pipe.jpg is not a picture that can be shown."};
     QTest::newRow("closed by the window") << QStringList{} << "" << QStringList{};
 }
 
