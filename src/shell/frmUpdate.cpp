@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -91,8 +92,14 @@ void frmUpdate::fetched(const QString &path, bool ok, const QString &body)
         // alone lets through 262,144 rows, a third of a second and 80 MB for the list).
         constexpr qsizetype maxEntries = 10000;
         const QStringList entries = ok ? splitHistory(body) : QStringList();
-        if (entries.size() <= maxEntries)
+        if (entries.size() <= maxEntries) {
             List1->addItems(entries);
+        } else {
+            // Said in the history's place, wrapped to the list's width (entries would scroll).
+            List1->setWordWrap(true);
+            List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            List1->addItem(historyTooLongText().arg(QLocale().toString(maxEntries)));
+        }
     }
     oneDone();
 }

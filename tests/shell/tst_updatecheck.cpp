@@ -139,9 +139,11 @@ void TestUpdateCheck::againstTheServer()
     QStringList entries;
     for (int i = 0; i < dialog.List1->count(); ++i)
         entries << dialog.List1->item(i)->text();
-    QCOMPARE(entries, reachable && !hang && history == kHistory
-                          ? QStringList({"4.1 faster playback", "4.0 first release", "", "3.9"})
-                          : QStringList());
+    const QStringList listed = history == kHistory
+                                   ? QStringList({"4.1 faster playback", "4.0 first release", "", "3.9"})
+                                   : QStringList{"The version history is longer than " + QLocale().toString(10000)
+                                                 + " lines, so it is not shown."};
+    QCOMPARE(entries, reachable && !hang ? listed : QStringList());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     opened_.urls.clear();
