@@ -3,6 +3,7 @@
 #include "board/frmLink.h"
 #include "language/SetLanguageInForm.h"
 #include "platform/Named.h"
+#include "platform/Prompts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -85,7 +86,7 @@ void frmUpdate::fetched(const QString &path, bool ok, const QString &body)
     } else if (path == kWhere) {
         const QUrl url(body.trimmed());
         where_ = ok && isWebAddress(url) ? url : QUrl();
-        Label3->setToolTip(where_.toString());
+        Label3->setToolTip(shownText(where_.toString()));
         setStatus(Status::Newer);
     } else if (path == kVersions) {
         // A history has a line per release; a reply of more lines is no history (the body cap
