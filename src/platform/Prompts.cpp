@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QRegularExpression>
 
 namespace quorvel {
 
@@ -234,6 +235,40 @@ QString finishSaveName(const FileDialogRequest &request, const QString &typed, i
     const qsizetype slash = typed.lastIndexOf(u'/');
     const QString fileName = typed.mid(slash + 1);
     return fileName.contains(u'.') ? typed : typed + dotted;
+}
+
+namespace {
+// A place to cut s at or just before `at` that splits no surrogate pair.
+qsizetype cutAt(const QString &s, qsizetype at)
+{
+    return at > 0 && at < s.size() && s[at].isLowSurrogate() ? at - 1 : at;
+}
+} // namespace
+
+QString shownText(const QString &text)
+{
+    const QString dots = QStringLiteral("...");
+    // Only the start and the end can be shown: nothing in between is looked at. The start, with
+    // the dots, fills the first half of the lines, the end the rest.
+    QString kept = text;
+    if (const qsizetype half = kShownLines * kShownLineChars / 2; text.size() > 2 * half)
+        kept = text.left(cutAt(text, half - dots.size())) + dots + text.sliced(cutAt(text, text.size() - half));
+    // The lines as shown: each line of the text, broken where it is longer than a line shows.
+    QStringList lines;
+    kept.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString &line : kept.split(QRegularExpression(QStringLiteral("[\\r\\n\\x{2028}\\x{2029}]")))) {
+        qsizetype at = 0;
+        do {
+            const qsizetype end = cutAt(line, at + kShownLineChars);
+            lines << line.mid(at, end - at);
+            at = end;
+        } while (at < line.size());
+    }
+    if (lines.size() > kShownLines) {
+        const qsizetype head = kShownLines / 2;
+        lines = lines.first(head) + QStringList{dots} + lines.last(kShownLines - head - 1);
+    }
+    return lines.join(u'\n');
 }
 
 Prompts &Prompts::current()

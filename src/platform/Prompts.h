@@ -83,6 +83,14 @@ public:
     static void install(Prompts *p);
 };
 
+// What a box or a tooltip shows of a text from outside (a strat's name, a path, an address the
+// update server sent): what a screen can show, at most kShownLines lines of kShownLineChars
+// characters. A longer line is broken; past that, the middle gives way to "...", so that a path
+// keeps its folder and its file name. The program goes on using the whole text.
+constexpr int kShownLines = 4;
+constexpr qsizetype kShownLineChars = 80;
+QString shownText(const QString &text);
+
 // Shorthand for the common cases.
 inline void showMessage(QWidget *owner, const QString &text, const QString &title = QString(),
                         MessageIcon icon = MessageIcon::None)

@@ -78,7 +78,7 @@ void openLink(QWidget *owner, const QString &text)
     if (target.safety == LinkSafety::Ask
         && !askYesNo(owner,
                      QStringLiteral("This link does not lead to a web page or a document:\n%1\n\nOpen it anyway?")
-                         .arg(text.trimmed()),
+                         .arg(shownText(text.trimmed())),
                      QStringLiteral("Link"), MessageIcon::Warning))
         return;
     shellOpener()(target.url);

@@ -110,7 +110,7 @@ InstanceClaim claimInstance(SingleInstance &instance, const StartupOptions &opti
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorvel"),
                         QStringLiteral("Quorvel is running, but the strat %1 could not be handed over to it. "
                                        "Open it there with Strat > Open.")
-                            .arg(QDir::toNativeSeparators(handed)),
+                            .arg(shownText(QDir::toNativeSeparators(handed))),
                         QMessageBox::Ok);
         box.setWindowFlag(Qt::WindowStaysOnTopHint);
         QTimer::singleShot(0, &box, [&box] {

@@ -142,6 +142,11 @@ QString noServerText()
     return keyedText("update01", QStringLiteral("No update server is set: Quorvel cannot check for a newer version."));
 }
 
+QString historyTooLongText()
+{
+    return keyedText("update02", QStringLiteral("The version history is longer than %1 lines, so it is not shown."));
+}
+
 QString checkingText()
 {
     return keyedText("s0102", QStringLiteral("Checking for a newer version..."));

@@ -69,5 +69,6 @@ QString currentText();      // "You have the most current release."
 QString couldNotCheckText();
 QString noServerText();     // why there is nothing to check against
 QString checkingText();
+QString historyTooLongText(); // %1: the most lines a history holds
 
 } // namespace quorvel

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -50,16 +51,23 @@ CodePage::Id tipsCodePage()
     return pack.isEmpty() ? CodePage::Windows1252 : codePageForLanguage(QFileInfo(pack).completeBaseName());
 }
 
-std::optional<QStringList> readTips(const QString &path, CodePage::Id codePage)
+std::optional<QStringList> readTips(const QString &path, CodePage::Id codePage, TipsRefusal *why)
 {
+    const auto refuse = [why](TipsRefusal reason) {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
     if (path.isEmpty() || !QFileInfo(path).isFile())
-        return std::nullopt;
+        return refuse(TipsRefusal::Missing);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxTipsFile)
-        return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return refuse(TipsRefusal::Missing);
+    if (file.size() > kMaxTipsFile)
+        return refuse(TipsRefusal::TooLarge);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
+        return refuse(TipsRefusal::Missing);
     const CodePage &cp = CodePage::get(codePage);
     QStringList tips;
     // False once the tips are more than a tips file holds: no more are decoded.
@@ -73,13 +81,13 @@ std::optional<QStringList> readTips(const QString &path, CodePage::Id codePage)
         if (c != '\r' && c != '\n')
             continue;
         if (!add(start, i))
-            return std::nullopt;
+            return refuse(TipsRefusal::TooManyTips);
         if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             ++i;
         start = i + 1;
     }
     if (start < bytes.size() && !add(start, bytes.size()))
-        return std::nullopt;
+        return refuse(TipsRefusal::TooManyTips);
     return tips;
 }
 
@@ -130,9 +138,18 @@ frmDica::frmDica(QWidget *parent) : QDialog(parent)
     chkLoadTipsAtStartup->setChecked(programSettings().bDicas);
 
     const QString name = tipsFileName();
-    if (const auto tips = readTips(programFolder() + QStringLiteral("/Bin/") + name, tipsCodePage())) {
+    TipsRefusal why = TipsRefusal::Missing;
+    if (const auto tips = readTips(programFolder() + QStringLiteral("/Bin/") + name, tipsCodePage(), &why)) {
         tips_ = *tips;
         ShowRandomTip();
+    } else if (why == TipsRefusal::TooLarge) {
+        lblTipText->setText(keyedText("tips01", QStringLiteral("%1 is too large to load: a tips file holds at most %2 "
+                                                               "bytes."))
+                                .arg(name, QLocale().toString(kMaxTipsFile)));
+    } else if (why == TipsRefusal::TooManyTips) {
+        lblTipText->setText(keyedText("tips02", QStringLiteral("%1 is too large to load: a tips file holds at most %2 "
+                                                               "tips."))
+                                .arg(name, QLocale().toString(kMaxTips)));
     } else {
         lblTipText->setText(keyedText("s0001", QStringLiteral("The file was not found: ")) + name);
     }

@@ -20,10 +20,13 @@ QString tipsFileName();
 // The code page the tips file is written in: that of the loaded pack's language, Windows-1252
 // while no pack is loaded.
 CodePage::Id tipsCodePage();
+// Why a tips file gave no tips.
+enum class TipsRefusal { Missing, TooLarge, TooManyTips };
 // The tips of a file, one per line; CR LF, LF and CR all end a line, and a final line end
 // adds no empty tip. nullopt when the file is missing or cannot be read, or is not a tips file:
-// over 4 MiB or over 10,000 tips.
-std::optional<QStringList> readTips(const QString &path, CodePage::Id codePage = CodePage::Windows1252);
+// over 4 MiB or over 10,000 tips; why, in *why when given.
+std::optional<QStringList> readTips(const QString &path, CodePage::Id codePage = CodePage::Windows1252,
+                                    TipsRefusal *why = nullptr);
 
 // The tip as the box shows it: a tip over 1000 characters is cut there and ends in "...".
 QString tipForDisplay(const QString &tip);

@@ -318,7 +318,7 @@ void frmPrincipal::sayCannotOpen(const QString &path)
         why = keyedText("open02", QStringLiteral("No file has this name."));
     showMessage(this,
                 keyedText("open01", QStringLiteral("The strat cannot be opened:")) + QStringLiteral("\n")
-                    + QDir::toNativeSeparators(path) + QStringLiteral("\n") + why,
+                    + shownText(QDir::toNativeSeparators(path)) + QStringLiteral("\n") + why,
                 QString(), MessageIcon::Critical);
 }
 

@@ -3,11 +3,13 @@
 #include "board/frmLink.h"
 #include "language/SetLanguageInForm.h"
 #include "platform/Named.h"
+#include "platform/Prompts.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -84,15 +86,21 @@ void frmUpdate::fetched(const QString &path, bool ok, const QString &body)
     } else if (path == kWhere) {
         const QUrl url(body.trimmed());
         where_ = ok && isWebAddress(url) ? url : QUrl();
-        Label3->setToolTip(where_.toString());
+        Label3->setToolTip(shownText(where_.toString()));
         setStatus(Status::Newer);
     } else if (path == kVersions) {
         // A history has a line per release; a reply of more lines is no history (the body cap
         // alone lets through 262,144 rows, a third of a second and 80 MB for the list).
         constexpr qsizetype maxEntries = 10000;
         const QStringList entries = ok ? splitHistory(body) : QStringList();
-        if (entries.size() <= maxEntries)
+        if (entries.size() <= maxEntries) {
             List1->addItems(entries);
+        } else {
+            // Said in the history's place, wrapped to the list's width (entries would scroll).
+            List1->setWordWrap(true);
+            List1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            List1->addItem(historyTooLongText().arg(QLocale().toString(maxEntries)));
+        }
     }
     oneDone();
 }

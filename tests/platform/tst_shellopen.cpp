@@ -1,5 +1,7 @@
 // Which links open without a question: an allow list by scheme and by the file's type.
 
+#include "OpenedUrls.h"
+#include "ScriptedPrompts.h"
 #include "platform/ShellOpen.h"
 
 #include <QFile>
@@ -40,6 +42,7 @@ void TestShellOpen::onlyPagesAndDocumentsOpenAtOnce_data()
     QTest::newRow("executable text") << "{dir}/+notes.txt" << QByteArray("hi\n") << false;
     QTest::newRow("folder") << "{dir}/" << QByteArray() << false;
     QTest::newRow("missing file") << "{dir}/missing.png" << QByteArray() << false;
+    QTest::newRow("a link past a screen") << "ftp://example.org/" + QString(65000, u'x') << QByteArray() << false;
 }
 
 void TestShellOpen::onlyPagesAndDocumentsOpenAtOnce()
@@ -59,6 +62,14 @@ void TestShellOpen::onlyPagesAndDocumentsOpenAtOnce()
     }
     link.replace("{dir}", dir.path());
     QCOMPARE(classifyLink(link).safety, atOnce ? LinkSafety::Open : LinkSafety::Ask);
+    // Asked about with as much of the link as a screen shows; what opens is the whole link.
+    ScriptedPrompts prompts;
+    prompts.addAnswer(MessageAnswer::Yes);
+    OpenedUrls opened;
+    openLink(nullptr, link);
+    QCOMPARE(opened.urls, QList<QUrl>{classifyLink(link).url});
+    QCOMPARE(prompts.messages.size(), atOnce ? 0 : 1);
+    QVERIFY(atOnce || prompts.messages[0].text.size() < 2 * kShownLines * kShownLineChars);
 }
 
 QTEST_MAIN(TestShellOpen)

@@ -66,30 +66,35 @@ void TestHelp::readingTips_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("tips");
-    QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << QStringList{"one", "two"};
-    QTest::newRow("LF") << QByteArray("one\ntwo\n") << QStringList{"one", "two"};
-    QTest::newRow("CR") << QByteArray("one\rtwo") << QStringList{"one", "two"};
-    QTest::newRow("mixed, no final end") << QByteArray("a\r\nb\nc") << QStringList{"a", "b", "c"};
-    QTest::newRow("empty lines count") << QByteArray("a\r\n\r\nb\n\n") << QStringList{"a", "", "b", ""};
-    QTest::newRow("Windows-1252") << QByteArray("T\xe1tica \x80 5\r\n") << QStringList{QStringLiteral("Tática € 5")};
-    QTest::newRow("empty file") << QByteArray() << QStringList{};
-    // Bytes that give no tip: refused, and the box says there is no tips file.
-    QTest::newRow("over 4 MiB") << QByteArray(4 * 1024 * 1024 + 1, 'w') << QStringList{};
-    QTest::newRow("over 10,000 tips") << QByteArray(10001, '\n') << QStringList{};
+    QTest::addColumn<QString>("said"); // by the box for a file refused
+    QTest::newRow("CR LF") << QByteArray("one\r\ntwo\r\n") << QStringList{"one", "two"} << "";
+    QTest::newRow("LF") << QByteArray("one\ntwo\n") << QStringList{"one", "two"} << "";
+    QTest::newRow("CR") << QByteArray("one\rtwo") << QStringList{"one", "two"} << "";
+    QTest::newRow("mixed, no final end") << QByteArray("a\r\nb\nc") << QStringList{"a", "b", "c"} << "";
+    QTest::newRow("empty lines count") << QByteArray("a\r\n\r\nb\n\n") << QStringList{"a", "", "b", ""} << "";
+    QTest::newRow("Windows-1252") << QByteArray("T\xe1tica \x80 5\r\n") << QStringList{QStringLiteral("Tática € 5")} << "";
+    QTest::newRow("empty file") << QByteArray() << QStringList{} << "";
+    // Bytes that give no tip: refused, and the box says why.
+    QTest::newRow("over 4 MiB") << QByteArray(4 * 1024 * 1024 + 1, 'w') << QStringList{}
+                                << "tips.dat is too large to load: a tips file holds at most "
+                                       + QLocale().toString(4 * 1024 * 1024) + " bytes.";
+    QTest::newRow("over 10,000 tips") << QByteArray(10001, '\n') << QStringList{}
+                                      << "tips.dat is too large to load: a tips file holds at most "
+                                             + QLocale().toString(10000) + " tips.";
 }
 
 void TestHelp::readingTips()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, tips);
+    QFETCH(QString, said);
     writeTips(bytes);
-    const bool refused = tips.isEmpty() && !bytes.isEmpty();
     QCOMPARE(readTips(home_.filePath(QStringLiteral("Bin/tips.dat"))),
-             refused ? std::nullopt : std::optional<QStringList>(tips));
+             said.isEmpty() ? std::optional<QStringList>(tips) : std::nullopt);
     frmDica dialog;
     QCOMPARE(dialog.tips(), tips);
-    QVERIFY(refused ? dialog.lblTipText->text() == QStringLiteral("The file was not found: tips.dat")
-                    : tips.isEmpty() ? dialog.lblTipText->text().isEmpty() : tips.contains(dialog.lblTipText->text()));
+    QVERIFY(!said.isEmpty() ? dialog.lblTipText->text() == said
+                            : tips.isEmpty() ? dialog.lblTipText->text().isEmpty() : tips.contains(dialog.lblTipText->text()));
 }
 
 void TestHelp::tipsAreShownAsText_data()

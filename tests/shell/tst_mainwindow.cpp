@@ -123,6 +123,9 @@ void TestMainWindow::namedFileOpensOrIsSaid_data()
     QTest::newRow("folder") << QByteArray("folder") << "It is a folder, not a file.";
     QTest::newRow("pipe") << QByteArray("pipe") << "It is a pipe, a socket or a device, not a regular file.";
     QTest::newRow("device") << QByteArray("null") << "It is a pipe, a socket or a device, not a regular file.";
+    // A box shows what a screen can of a name; the whole name is what opens.
+    QTest::newRow("name past a screen") << QByteArray(748501, 'n') << "No file has this name.";
+    QTest::newRow("deep folders") << QByteArray("folder789/").repeated(60) + "plan.qvl" << "";
 }
 
 // One argument from the command line or the desktop, the same handed over by a second start,
@@ -134,6 +137,7 @@ void TestMainWindow::namedFileOpensOrIsSaid()
     QTemporaryDir dir;
     QByteArray file = QFile::encodeName(dir.path()) + '/' + name;
     QFile example(QUORVEL_PROGRAM_DIR "/Strats/Examples/example.qvl"), copy;
+    QVERIFY(QDir().mkpath(QFileInfo(QFile::decodeName(file)).path()));
     const int fd = name == "gone.qvl" || !name.endsWith(".qvl") ? -1 : ::open(file.constData(), O_CREAT | O_WRONLY, 0600);
     QVERIFY(fd < 0 || (example.open(QIODevice::ReadOnly) && copy.open(fd, QIODevice::WriteOnly, QFile::AutoCloseHandle)
                        && copy.write(example.readAll()) == example.size()));
@@ -167,8 +171,10 @@ void TestMainWindow::namedFileOpensOrIsSaid()
     w.findChild<QAction *>(QStringLiteral("mnuConvert"))->trigger();
     QCOMPARE(prompts.messages.size(), said.isEmpty() ? 1 : 4);
     for (const QString &text : prompts.messageTexts())
-        QVERIFY2(said.isEmpty() ? text == "An error has occured." : text.contains(path) && text.contains(said),
-                 qPrintable(text));
+        QVERIFY2(said.isEmpty() ? text == "An error has occured."
+                                : text.contains(path.size() > kShownLineChars ? path.right(20) : path) && text.contains(said)
+                                      && text.count(u'\n') <= kShownLines + 1 && text.size() < 2 * kShownLines * kShownLineChars,
+                 qPrintable(text.left(1000)));
 }
 
 void TestMainWindow::firstRunOffersTheExample_data()

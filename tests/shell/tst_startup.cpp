@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/DebugLog.h"
 #include "ScriptedPrompts.h"
+#include "platform/Prompts.h"
 #include "platform/Settings.h"
 #include "shell/CommandPoller.h"
 #include "shell/HandOver.h"
@@ -406,7 +407,8 @@ void TestStartUp::burstOfSecondStarts_data()
     QTest::newRow("another user's file") << "foreign" << true;
     QTest::newRow("a full queue of garbage") << "full" << true;
     QTest::newRow("a stuck lock") << "lock" << true;
-    // Nobody mends it: each start says which strat it could not hand over.
+    // Nobody mends it: each start says which strat it could not hand over, as much of its name
+    // as a screen shows.
     QTest::newRow("a pipe, the instance not ticking") << "pipe" << false;
 }
 
@@ -454,7 +456,7 @@ void TestStartUp::burstOfSecondStarts()
     QProcessEnvironment env = helperEnvironment();
     env.insert("QUORVEL_GIVE_WAIT_MS", mended ? "20000" : "300");
     for (int i = 0; i < (obstacle.isEmpty() ? 10 : mended ? 3 : 1); ++i) {
-        names.append(QStringLiteral("/s/burst %1.qvl").arg(i));
+        names.append(QStringLiteral("/s/%1burst %2.qvl").arg(mended ? QString() : QString(100000, u's')).arg(i));
         auto &second = starts.emplace_back(std::make_unique<QProcess>());
         second->setProcessEnvironment(env);
         second->start(QUORVEL_INSTANCE_HELPER, {names.last()});
@@ -469,7 +471,10 @@ void TestStartUp::burstOfSecondStarts()
         QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
         QCOMPARE(second.exitCode(), mended ? 20 : 21);
         const QString said = QString::fromLocal8Bit(second.readAllStandardOutput());
-        QVERIFY2(mended ? said.isEmpty() : said.contains(names[qsizetype(i)]) && said.endsWith(" [on top]\n"), qPrintable(said));
+        QVERIFY2(mended ? said.isEmpty()
+                        : said.contains(names[qsizetype(i)].right(20)) && said.endsWith(" [on top]\n")
+                              && said.size() < 2 * kShownLines * kShownLineChars,
+                 qPrintable(said.left(1000)));
     }
     QVERIFY(mended || QFile::exists(SingleInstance::activationRequestPath()));
     if (mended)

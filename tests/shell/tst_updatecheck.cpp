@@ -8,6 +8,7 @@
 #include "LocalHttpServer.h"
 #include "board/frmLink.h"
 #include "ScriptedPrompts.h"
+#include "platform/Prompts.h"
 #include "platform/Settings.h"
 #include "shell/HelpCommands.h"
 #include "shell/frmPrincipal.h"
@@ -109,6 +110,9 @@ void TestUpdateCheck::againstTheServer_data()
                                   << Status::Failed << "" << kHistory;
     QTest::newRow("over 10,000 history entries") << 200 << QByteArray("4.0") << web << false << true << "4.0"
                                                  << Status::Current << "" << QByteArray(10001, '\n');
+    const QByteArray longAddress = "https://quorvel.org/" + QByteArray(200000, 'x');
+    QTest::newRow("long download address") << 200 << QByteArray("4.1") << longAddress << false << true << "4.1"
+                                           << Status::Newer << QString::fromLatin1(longAddress) << kHistory;
 }
 
 void TestUpdateCheck::againstTheServer()
@@ -139,9 +143,16 @@ void TestUpdateCheck::againstTheServer()
     QStringList entries;
     for (int i = 0; i < dialog.List1->count(); ++i)
         entries << dialog.List1->item(i)->text();
-    QCOMPARE(entries, reachable && !hang && history == kHistory
-                          ? QStringList({"4.1 faster playback", "4.0 first release", "", "3.9"})
-                          : QStringList());
+    const QStringList listed = history == kHistory
+                                   ? QStringList({"4.1 faster playback", "4.0 first release", "", "3.9"})
+                                   : QStringList{"The version history is longer than " + QLocale().toString(10000)
+                                                 + " lines, so it is not shown."};
+    QCOMPARE(entries, reachable && !hang ? listed : QStringList());
+    // The address as a tooltip is what a screen can show; a click opens the whole of it.
+    const QStringList tipLines = dialog.Label3->toolTip().split(u'\n');
+    QVERIFY(tipLines.size() <= kShownLines);
+    for (const QString &line : tipLines)
+        QVERIFY(line.size() <= kShownLineChars);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     opened_.urls.clear();
