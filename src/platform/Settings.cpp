@@ -43,8 +43,8 @@ QString SettingsStore::fileProblem(const QString &path)
 {
     for (const QString &name : {path, path + QStringLiteral(".lock")}) {
         if (!isSaveTarget(name))
-            return QStringLiteral("%1 is not a regular file (a folder, a pipe, a socket or a device), so Quorvel neither "
-                                  "reads nor changes its settings: this run uses the default settings.")
+            return QStringLiteral("The settings file %1 is not a regular file (a folder, a pipe, a socket or a device), "
+                                  "so Quorvel neither reads nor changes it: this run uses the default settings.")
                 .arg(QDir::toNativeSeparators(name));
     }
     if (QFileInfo(path).size() > kMaxFileBytes)

@@ -1,5 +1,7 @@
 // The settings store: defaults, clamping and the texts written.
 
+#include "../support/FileKinds.h"
+#include "../support/TestTools.h"
 #include "platform/Settings.h"
 
 #include <QSettings>
@@ -7,12 +9,6 @@
 #include <QtTest>
 
 #include <optional>
-#include <thread>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
 using namespace quorvel;
 
@@ -113,53 +109,26 @@ void TestSettings::freshStoreGivesDefaults()
     QCOMPARE(settingsStore().GetSetting("Comando"), QString());
 }
 
-// What stands at the user's settings file, or beside it.
-enum Stand { File, Oversized, Grows, Pipe, LinkToPipe, LinkToFolder, Device, LinkToDevice, LinkToFile, LockPipe, SystemPipe };
-
 void TestSettings::damagedValuesGiveDefaults_data()
 {
-    QTest::addColumn<int>("stand");
-    QTest::newRow("damaged values") << int(File);
+    QTest::addColumn<QString>("kind"); // what stands at the settings file, or beside it
+    QTest::addColumn<QString>("where"); // the user's file, the lock QSettings takes beside it, the system's file
+    QTest::newRow("damaged values") << "" << "file";
     // Sparse: read whole, it would cost what it claims. Not read, not written, defaults for the run.
-    QTest::newRow("a file over 1 MiB") << int(Oversized);
-    QTest::newRow("a file that grows over 1 MiB after the start") << int(Grows);
+    QTest::newRow("a file over 1 MiB") << "over 1 MiB" << "file";
+    QTest::newRow("a file that grows over 1 MiB after the start") << "grows" << "file";
     // Opening a pipe waits for a writer; a save would replace a device or write through a link to it.
-    QTest::newRow("a pipe") << int(Pipe);
-    QTest::newRow("a link to a pipe") << int(LinkToPipe);
-    QTest::newRow("a link to a folder") << int(LinkToFolder);
-    QTest::newRow("a device") << int(Device);
-    QTest::newRow("a link to a device") << int(LinkToDevice);
-    QTest::newRow("a link to a regular file") << int(LinkToFile);
-    QTest::newRow("a pipe as the lock beside it") << int(LockPipe);
-    QTest::newRow("a pipe as the system's file") << int(SystemPipe);
+    for (const char *kind : {"pipe", "link to a pipe", "link to a folder", "device", "link to a device"})
+        QTest::addRow("a %s", kind) << kind << "file";
+    QTest::newRow("a link to a regular file") << "link to a file" << "file";
+    QTest::newRow("a pipe as the lock") << "pipe" << "lock";
+    QTest::newRow("a pipe as the system's file") << "pipe" << "system";
 }
-
-// What a name is and holds, through a link too.
-static QString entryState(const QString &path)
-{
-    struct stat link {}, target {};
-    ::lstat(QFile::encodeName(path).constData(), &link);
-    ::stat(QFile::encodeName(path).constData(), &target);
-    return QString::asprintf("%o %lu %o %lu %lu %lld %ld.%ld", link.st_mode, link.st_ino, target.st_mode, target.st_ino,
-                             target.st_rdev, qlonglong(target.st_size), target.st_mtim.tv_sec, target.st_mtim.tv_nsec);
-}
-
-// A writer that comes to a pipe only once something opens it to read: a store that opened the
-// pipe then goes on, and fails its row, instead of waiting for ever.
-struct PipeWriter {
-    const QByteArray name;
-    std::thread writer {[this] { ::close(::open(name.constData(), O_WRONLY | O_CLOEXEC)); }};
-    ~PipeWriter()
-    {
-        const int reader = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        writer.join();
-        ::close(reader);
-    }
-};
 
 void TestSettings::damagedValuesGiveDefaults()
 {
-    QFETCH(int, stand);
+    QFETCH(QString, kind);
+    QFETCH(QString, where);
     QString file;
     {
         QSettings raw("Quorvel", "Quorvel");
@@ -170,38 +139,27 @@ void TestSettings::damagedValuesGiveDefaults()
         raw.setValue("Dicas", "x");
         file = raw.fileName();
     }
-    // The nodes are made in a folder of the test's own: never a system device.
     QTemporaryDir away;
-    const QString target = away.filePath("target"), lock = file + ".lock";
-    const QString system = system_.filePath("Quorvel/Quorvel.conf");
-    auto cleanUp = qScopeGuard([&] {
-        for (const QString &name : {file, lock, system})
-            QFile::remove(name);
-    });
-    if ((stand == Device || stand == LinkToDevice) && ::geteuid() != 0)
-        QSKIP("a device node is made only when run as root");
-    if (stand == Oversized)
+    const QString target = away.filePath("target");
+    const QString named = where == "lock" ? file + ".lock" : where == "system" ? system_.filePath("Quorvel/Quorvel.conf") : file;
+    auto cleanUp = qScopeGuard([&] { QFile::remove(file), QFile::remove(named); });
+    if (kind == "over 1 MiB")
         QVERIFY(QFile::resize(file, SettingsStore::kMaxFileBytes + 1));
-    if (stand == LinkToFile)
-        QVERIFY(QFile::rename(file, target));
-    if (stand >= Pipe && stand <= LinkToDevice)
-        QVERIFY(QFile::remove(file));
-    const QString node = stand == Pipe || stand == Device ? file : stand == LockPipe ? lock : stand == SystemPipe ? system : target;
-    std::optional<PipeWriter> pipeWriter;
-    if (stand == Pipe || stand == LinkToPipe || stand == LockPipe || stand == SystemPipe) {
-        QCOMPARE(::mkfifo(QFile::encodeName(node).constData(), 0600), 0);
-        pipeWriter.emplace(QFile::encodeName(node));
-        const timespec stale[2] = {}; // a lock this old is taken over, not waited on
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(node).constData(), stale, 0), 0);
+    if (kind == "link to a file")
+        QVERIFY(QFile::rename(file, target) && QFile::link(target, file));
+    else if (kind.contains("pipe") || kind.contains("folder") || kind.contains("device")) {
+        QVERIFY(named != file || QFile::remove(file));
+        if (!makeEntry(kind, named, target))
+            QSKIP("a device node is made only by root");
     }
-    if ((stand == Device || stand == LinkToDevice) && ::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)
-        QSKIP("device nodes cannot be made here");
-    if (stand == LinkToPipe || stand == LinkToDevice || stand == LinkToFile)
-        QVERIFY(QFile::link(target, file));
-    if (stand == LinkToFolder)
-        QVERIFY(QFile::link(away.path(), file));
-    const QString named = stand == LockPipe ? lock : stand == SystemPipe ? system : file;
-    const bool used = stand == File || stand == LinkToFile || stand == Grows;
+    std::optional<PipeWriter> writer;
+    if (kind.contains("pipe")) {
+        writer.emplace(named);
+        const timespec stale[2] = {}; // a lock this old is taken over, not waited on
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(named).constData(), stale, 0), 0);
+    }
+    const bool used = kind.isEmpty() || kind == "grows" || kind == "link to a file";
+    QString before = entryState(file) + entryState(named);
 
     SettingsStore store;
     const ProgramSettings s = readProgramSettings(store);
@@ -210,24 +168,22 @@ void TestSettings::damagedValuesGiveDefaults()
     QCOMPARE(s.iRoundTimer, std::int16_t(105));
     QVERIFY(s.bDicas);
     QCOMPARE(store.problem().contains(named), !used);
-    if (stand == Grows) {
-        // Changed by hand past the cap while the program runs: the next sync must not read it.
+    if (kind == "grows") {
+        // Edited past the cap while the program runs: the next sync must not read it.
         QFile grown(file);
         QVERIFY(grown.open(QIODevice::ReadWrite));
         const QByteArray text = grown.readAll().replace("ShowAnimations=0", "ShowAnimations=True");
-        QVERIFY(grown.seek(0) && grown.write(text + "[Padding]\nx=" + QByteArray(SettingsStore::kMaxFileBytes, 'x') + '\n') > 0);
+        QVERIFY(grown.seek(0) && grown.write(text + "[Padding]\nx=" + QByteArray(SettingsStore::kMaxFileBytes, 'x')) > 0);
         grown.close();
+        before = entryState(file) + entryState(named);
         store.sync();
         QVERIFY(store.problem().contains(file));
         QCOMPARE(readProgramSettings(store).bShowAnimations, false);
     }
-    const QString before = entryState(file) + entryState(named);
     writeDicas(store, false);
     QCOMPARE(readProgramSettings(store).bDicas, false);
-    if (stand == File || stand == LinkToFile) {
-        QFile written(file); // through the link, which stays a link
-        QVERIFY(written.open(QIODevice::ReadOnly) && written.readAll().contains("Dicas=0"));
-        QCOMPARE(QFileInfo(file).isSymLink(), stand == LinkToFile);
+    if (kind.isEmpty() || kind == "link to a file") { // written through the link, which stays a link
+        QVERIFY(readFile(file).contains("Dicas=0") && QFileInfo(file).isSymLink() == !kind.isEmpty());
     } else {
         QCOMPARE(entryState(file) + entryState(named), before);
     }
