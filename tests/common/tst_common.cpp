@@ -1,3 +1,4 @@
+#include "../support/FileKinds.h"
 #include "common/CodePage.h"
 #include "common/DebugLog.h"
 #include "common/FileHelpers.h"
@@ -236,19 +237,25 @@ void TestCommon::savesOnlyOverRegularFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("saved");
-    QTest::newRow("regular") << "full.qvl" << true;
-    QTest::newRow("missing") << "new.qvl" << true;
-    QTest::newRow("pipe") << "pipe.qvl" << false;
-    QTest::newRow("link to a pipe") << "link.qvl" << false;
-    QTest::newRow("socket") << "socket.qvl" << false;
-    QTest::newRow("folder") << "folder.qvl" << false;
+    QTest::addColumn<QString>("kind"); // made at name, a link's target in another folder
+    QTest::newRow("regular") << "full.qvl" << true << "";
+    QTest::newRow("missing") << "new.qvl" << true << "";
+    QTest::newRow("pipe") << "pipe.qvl" << false << "";
+    QTest::newRow("link to a pipe") << "link.qvl" << false << "";
+    QTest::newRow("socket") << "socket.qvl" << false << "";
+    QTest::newRow("folder") << "folder.qvl" << false << "";
+    QTest::newRow("link to a regular file") << "made.qvl" << true << "link to a file";
+    QTest::newRow("link to a folder") << "made.qvl" << false << "link to a folder";
+    QTest::newRow("device") << "made.qvl" << false << "device";
+    QTest::newRow("link to a device") << "made.qvl" << false << "link to a device";
 }
 
 void TestCommon::savesOnlyOverRegularFiles()
 {
     QFETCH(QString, name);
     QFETCH(bool, saved);
-    QTemporaryDir dir;
+    QFETCH(QString, kind);
+    QTemporaryDir dir, away;
     QFile full(dir.filePath("full.qvl"));
     QVERIFY(full.open(QIODevice::WriteOnly) && full.write("abc") == 3);
     full.close();
@@ -264,17 +271,27 @@ void TestCommon::savesOnlyOverRegularFiles()
     QCOMPARE(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
 
     const QString path = dir.filePath(name);
-    struct stat before {}, after {};
-    ::lstat(QFile::encodeName(path).constData(), &before);
+    if (!kind.isEmpty() && !makeEntry(kind, path, away.filePath("target")))
+        QSKIP("a device node is made only by root");
+    const QString before = entryState(path);
+    const bool link = QFileInfo(path).isSymLink();
     QString error;
     QCOMPARE(writeFileAtomically(path, "new", &error), saved);
     QCOMPARE(error.isEmpty(), saved);
-    ::lstat(QFile::encodeName(path).constData(), &after);
+    // A file written in place (the debug log, the narration, the movie) by the same rule; the work
+    // folder's own files take no link at all.
+    for (const FollowLinks links : {FollowLinks::Yes, FollowLinks::No}) {
+        const int fd = openRegularForWriting(path, O_APPEND, links);
+        QCOMPARE(fd >= 0, saved && !(link && links == FollowLinks::No));
+        ::close(fd);
+    }
     if (saved)
         QCOMPARE(readFileForTest(path), QByteArray("new"));
     else
-        QCOMPARE(after.st_mode, before.st_mode); // still there, still what it was
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), saved && name == "new.qvl" ? 6 : 5);
+        QCOMPARE(entryState(path), before); // still there, still what it was
+    QCOMPARE(QFileInfo(path).isSymLink(), link);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
+             (saved && name == "new.qvl") + !kind.isEmpty() + 5);
     ::close(sock);
 }
 
