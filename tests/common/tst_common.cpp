@@ -15,6 +15,7 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -237,28 +238,29 @@ void TestCommon::savesOnlyOverRegularFiles_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("saved");
-    QTest::addColumn<QString>("kind"); // made at name, a link's target in another folder
-    QTest::newRow("regular") << "full.qvl" << true << "";
-    QTest::newRow("missing") << "new.qvl" << true << "";
-    QTest::newRow("pipe") << "pipe.qvl" << false << "";
-    QTest::newRow("link to a pipe") << "link.qvl" << false << "";
-    QTest::newRow("socket") << "socket.qvl" << false << "";
-    QTest::newRow("folder") << "folder.qvl" << false << "";
-    QTest::newRow("link to a regular file") << "made.qvl" << true << "link to a file";
-    QTest::newRow("link to a folder") << "made.qvl" << false << "link to a folder";
-    QTest::newRow("device") << "made.qvl" << false << "device";
-    QTest::newRow("link to a device") << "made.qvl" << false << "link to a device";
+    QTest::newRow("regular") << "full.qvl" << true;
+    QTest::newRow("missing") << "new.qvl" << true;
+    QTest::newRow("pipe") << "pipe.qvl" << false;
+    QTest::newRow("link to a pipe") << "link.qvl" << false;
+    QTest::newRow("socket") << "socket.qvl" << false;
+    QTest::newRow("folder") << "folder.qvl" << false;
+    // Made at made.qvl, a link's target in another folder.
+    for (const char *kind : {"link to a folder", "device", "link to a device"})
+        QTest::newRow(kind) << kind << false;
+    QTest::newRow("link to a regular file") << "link to a file" << true;
 }
 
 void TestCommon::savesOnlyOverRegularFiles()
 {
     QFETCH(QString, name);
     QFETCH(bool, saved);
-    QFETCH(QString, kind);
     QTemporaryDir dir, away;
     QFile full(dir.filePath("full.qvl"));
     QVERIFY(full.open(QIODevice::WriteOnly) && full.write("abc") == 3);
     full.close();
+    const bool made = !name.endsWith(".qvl");
+    if (made && !makeEntry(name, dir.filePath("made.qvl"), away.filePath("target")))
+        QSKIP("a device node is made only by root");
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.qvl")).constData(), 0600), 0);
     QVERIFY(QFile::link(dir.filePath("pipe.qvl"), dir.filePath("link.qvl")));
     QVERIFY(QDir(dir.path()).mkdir("folder.qvl"));
@@ -270,28 +272,21 @@ void TestCommon::savesOnlyOverRegularFiles()
     std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
     QCOMPARE(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
 
-    const QString path = dir.filePath(name);
-    if (!kind.isEmpty() && !makeEntry(kind, path, away.filePath("target")))
-        QSKIP("a device node is made only by root");
-    const QString before = entryState(path);
+    const QString path = dir.filePath(made ? "made.qvl" : name), before = entryState(path);
     const bool link = QFileInfo(path).isSymLink();
     QString error;
     QCOMPARE(writeFileAtomically(path, "new", &error), saved);
     QCOMPARE(error.isEmpty(), saved);
-    // A file written in place (the debug log, the narration, the movie) by the same rule; the work
+    // The rule of a file written in place (the debug log, the narration, the movie); the work
     // folder's own files take no link at all.
-    for (const FollowLinks links : {FollowLinks::Yes, FollowLinks::No}) {
-        const int fd = openRegularForWriting(path, O_APPEND, links);
-        QCOMPARE(fd >= 0, saved && !(link && links == FollowLinks::No));
-        ::close(fd);
-    }
+    for (const FollowLinks links : {FollowLinks::Yes, FollowLinks::No})
+        QCOMPARE(::close(openRegularForWriting(path, O_APPEND, links)) == 0, saved && !(link && links == FollowLinks::No));
     if (saved)
         QCOMPARE(readFileForTest(path), QByteArray("new"));
     else
         QCOMPARE(entryState(path), before); // still there, still what it was
     QCOMPARE(QFileInfo(path).isSymLink(), link);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(),
-             (saved && name == "new.qvl") + !kind.isEmpty() + 5);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), (saved && name == "new.qvl") + made + 5);
     ::close(sock);
 }
 

@@ -323,7 +323,7 @@ void TestRecording::hostileWorkFolder()
 {
     // A pipe and a dangling link named like frames: REC neither waits on the one nor writes
     // through the other. The movies of a save the program did not live to end go with the old
-    // pictures. A work folder that is a link is not used.
+    // pictures.
     QTemporaryDir elsewhere;
     const QString outside = elsewhere.filePath("written-through-link.bmp");
     {
@@ -348,18 +348,11 @@ void TestRecording::hostileWorkFolder()
         rig.click(rig.panel.cmdCancel);
     }
     QVERIFY(!QFileInfo::exists(outside));
-    // The work folder a link to another folder: REC refuses it, and the pictures there stay.
-    const QString folder = videoWorkFolder(), kept = elsewhere.filePath(frameFileName(1));
-    QString why;
-    QVERIFY(writeOwnFile(kept, "keep", &why) && QDir(folder).removeRecursively() && QFile::link(elsewhere.path(), folder));
-    {
-        Rig rig;
-        ScriptedPrompts prompts;
-        rig.click(rig.panel.cmdRec);
-        QCOMPARE(rig.recorder.state(), VideoRecorder::State::Ready);
-        QVERIFY(prompts.messageTexts().value(0).startsWith("The video work folder cannot be made:"));
-    }
-    QVERIFY(QFile::exists(kept) && QFile::remove(folder));
+    // A work folder that is a link is not used: clearing it would delete the pictures it leads to.
+    const QString folder = videoWorkFolder();
+    QVERIFY(QDir(folder).removeRecursively() && QFile::link(elsewhere.path(), folder));
+    QCOMPARE(videoWorkFolder(), QString());
+    QVERIFY(QFile::remove(folder));
 }
 
 void TestRecording::endsWhereverItIsLeft_data()

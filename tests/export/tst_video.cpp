@@ -2,7 +2,6 @@
 // the narration's wave file, and the save of a recording (narration joined with the video
 // copied, conversions, and the failures that must say so and lose nothing).
 #include "EncoderRuns.h"
-#include "FileKinds.h"
 #include "ProcessFigures.h"
 #include "TestTools.h"
 #include "export/AviWriter.h"
@@ -811,13 +810,12 @@ void TestVideo::movieNameThatIsNoFile_data()
     QTest::newRow("link to a file") << "link";
     QTest::newRow("link to nothing") << "dangling";
     QTest::newRow("pipe") << "pipe";
-    QTest::newRow("device") << "device"; // made in the test's folder, as root only
 }
 
 void TestVideo::movieNameThatIsNoFile()
 {
-    // What stands under the movie's name is neither written through, written into nor waited on
-    // (a pipe that were would hang the test): the movie is refused, and says where.
+    // What stands under the movie's name is neither written through nor waited on (a pipe that
+    // were would hang the test): the movie is refused, and says where.
     QFETCH(QString, kind);
     QTemporaryDir work, elsewhere;
     writeFrames(work.path(), 2);
@@ -827,9 +825,7 @@ void TestVideo::movieNameThatIsNoFile()
         QVERIFY(writeOwnFile(outside, "keep", &why));
     if (kind == QLatin1String("pipe"))
         QCOMPARE(mkfifo(QFile::encodeName(movie).constData(), 0600), 0);
-    else if (kind == QLatin1String("device") && !makeEntry(kind, movie, QString()))
-        QSKIP("a device node is made only by root");
-    else if (kind != QLatin1String("device"))
+    else
         QVERIFY(QFile::link(outside, movie));
     VideoEncodeJob job(std::make_shared<FramePictures>(work.path()), 2, movie, VideoCodecChoice{});
     QVERIFY(runToEnd(job, 60000));

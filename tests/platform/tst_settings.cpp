@@ -2,13 +2,12 @@
 
 #include "../support/FileKinds.h"
 #include "../support/TestTools.h"
+#include "common/FileHelpers.h"
 #include "platform/Settings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <optional>
 
 using namespace quorvel;
 
@@ -111,17 +110,18 @@ void TestSettings::freshStoreGivesDefaults()
 
 void TestSettings::damagedValuesGiveDefaults_data()
 {
-    QTest::addColumn<QString>("kind"); // what stands at the settings file, or beside it
-    QTest::addColumn<QString>("where"); // the user's file, the lock QSettings takes beside it, the system's file
-    QTest::newRow("damaged values") << "" << "file";
+    QTest::addColumn<QString>("kind"); // what stands at the settings file (or beside it, where)
+    QTest::addColumn<QString>("where");
+    QTest::newRow("damaged values") << "" << "";
     // Sparse: read whole, it would cost what it claims. Not read, not written, defaults for the run.
-    QTest::newRow("a file over 1 MiB") << "over 1 MiB" << "file";
-    QTest::newRow("a file that grows over 1 MiB after the start") << "grows" << "file";
-    // Opening a pipe waits for a writer; a save would replace a device or write through a link to it.
-    for (const char *kind : {"pipe", "link to a pipe", "link to a folder", "device", "link to a device"})
-        QTest::addRow("a %s", kind) << kind << "file";
-    QTest::newRow("a link to a regular file") << "link to a file" << "file";
-    QTest::newRow("a pipe as the lock") << "pipe" << "lock";
+    QTest::newRow("a file over 1 MiB") << "over 1 MiB" << "";
+    QTest::newRow("a file that grows over 1 MiB after the start") << "grows" << "";
+    QTest::newRow("a link to a regular file") << "link to a file" << "";
+    // A save replaces a device, or writes through a link to it; opening a pipe waits for a writer
+    // (for ever: these rows come last).
+    for (const char *kind : {"link to a folder", "device", "link to a device", "pipe", "link to a pipe"})
+        QTest::addRow("a %s", kind) << kind << "";
+    QTest::newRow("a pipe as the lock beside it") << "pipe" << ".lock";
     QTest::newRow("a pipe as the system's file") << "pipe" << "system";
 }
 
@@ -139,26 +139,19 @@ void TestSettings::damagedValuesGiveDefaults()
         raw.setValue("Dicas", "x");
         file = raw.fileName();
     }
-    QTemporaryDir away;
-    const QString target = away.filePath("target");
-    const QString named = where == "lock" ? file + ".lock" : where == "system" ? system_.filePath("Quorvel/Quorvel.conf") : file;
+    const QString named = where == "system" ? system_.filePath("Quorvel/Quorvel.conf") : file + where;
     auto cleanUp = qScopeGuard([&] { QFile::remove(file), QFile::remove(named); });
-    if (kind == "over 1 MiB")
+    QTemporaryDir away;
+    const bool used = kind.isEmpty() || kind == "grows" || kind == "link to a file";
+    if (kind == "over 1 MiB") {
         QVERIFY(QFile::resize(file, SettingsStore::kMaxFileBytes + 1));
-    if (kind == "link to a file")
-        QVERIFY(QFile::rename(file, target) && QFile::link(target, file));
-    else if (kind.contains("pipe") || kind.contains("folder") || kind.contains("device")) {
+    } else if (kind == "link to a file") {
+        QVERIFY(QFile::rename(file, away.filePath("target")) && QFile::link(away.filePath("target"), file));
+    } else if (!used) {
         QVERIFY(named != file || QFile::remove(file));
-        if (!makeEntry(kind, named, target))
+        if (!makeEntry(kind, named, away.filePath("target")))
             QSKIP("a device node is made only by root");
     }
-    std::optional<PipeWriter> writer;
-    if (kind.contains("pipe")) {
-        writer.emplace(named);
-        const timespec stale[2] = {}; // a lock this old is taken over, not waited on
-        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(named).constData(), stale, 0), 0);
-    }
-    const bool used = kind.isEmpty() || kind == "grows" || kind == "link to a file";
     QString before = entryState(file) + entryState(named);
 
     SettingsStore store;
@@ -168,13 +161,9 @@ void TestSettings::damagedValuesGiveDefaults()
     QCOMPARE(s.iRoundTimer, std::int16_t(105));
     QVERIFY(s.bDicas);
     QCOMPARE(store.problem().contains(named), !used);
-    if (kind == "grows") {
-        // Edited past the cap while the program runs: the next sync must not read it.
-        QFile grown(file);
-        QVERIFY(grown.open(QIODevice::ReadWrite));
-        const QByteArray text = grown.readAll().replace("ShowAnimations=0", "ShowAnimations=True");
-        QVERIFY(grown.seek(0) && grown.write(text + "[Padding]\nx=" + QByteArray(SettingsStore::kMaxFileBytes, 'x')) > 0);
-        grown.close();
+    if (kind == "grows") { // edited past the cap while the program runs: the next sync does not read it
+        const QByteArray text = readFile(file).replace("ShowAnimations=0", "ShowAnimations=True");
+        QVERIFY(writeFileAtomically(file, text + "[Padding]\nx=" + QByteArray(SettingsStore::kMaxFileBytes, 'x')));
         before = entryState(file) + entryState(named);
         store.sync();
         QVERIFY(store.problem().contains(file));
@@ -182,11 +171,10 @@ void TestSettings::damagedValuesGiveDefaults()
     }
     writeDicas(store, false);
     QCOMPARE(readProgramSettings(store).bDicas, false);
-    if (kind.isEmpty() || kind == "link to a file") { // written through the link, which stays a link
+    if (kind.isEmpty() || kind == "link to a file") // written through the link, which stays a link
         QVERIFY(readFile(file).contains("Dicas=0") && QFileInfo(file).isSymLink() == !kind.isEmpty());
-    } else {
+    else
         QCOMPARE(entryState(file) + entryState(named), before);
-    }
 }
 
 void TestSettings::optionsRoundTrip()

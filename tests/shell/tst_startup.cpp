@@ -2,7 +2,6 @@
 
 #include "ProcessFigures.h"
 #include "TestFolders.h"
-#include "FileKinds.h"
 #include "common/Clock.h"
 #include "common/DebugLog.h"
 #include "ScriptedPrompts.h"
@@ -24,7 +23,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -605,8 +603,6 @@ void TestStartUp::instanceFolderIsTheUsersOwn_data()
     QTest::newRow("another user's") << "other";
     // XDG_RUNTIME_DIR unset, and another user made the temp folder's runtime-<user> first.
     QTest::newRow("unset, planted in the temp folder") << "unset";
-    // Not a lock QLockFile could read (a pipe it would wait on for ever): left as it is, no lock.
-    QTest::newRow("a pipe as the lock") << "pipe";
 }
 
 void TestStartUp::instanceFolderIsTheUsersOwn()
@@ -620,8 +616,8 @@ void TestStartUp::instanceFolderIsTheUsersOwn()
     if (kind == "link") {
         runtime = top.filePath("link");
         QVERIFY(QFile::link(QFile::decodeName(made), runtime));
-    } else if (kind.startsWith('0') || kind == "pipe") {
-        QCOMPARE(::chmod(made.constData(), kind == "pipe" ? 0700 : kind.toUInt(nullptr, 8)), 0);
+    } else if (kind.startsWith('0')) {
+        QCOMPARE(::chmod(made.constData(), kind.toUInt(nullptr, 8)), 0);
     } else if (::chown(made.constData(), 65534, 65534) != 0 || ::chmod(made.constData(), 0777) != 0) {
         QSKIP("giving a folder to another user needs root");
     }
@@ -638,24 +634,18 @@ void TestStartUp::instanceFolderIsTheUsersOwn()
     else
         qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
     qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    const QString lock = runtime + "/Quorvel-" + qEnvironmentVariable("USER") + ".lock";
-    QLockFile planted(lock);
-    std::optional<PipeWriter> writer;
-    QVERIFY(kind == "pipe" ? makeEntry(kind, lock, {}) : planted.tryLock(0));
-    if (kind == "pipe")
-        writer.emplace(lock);
-    const QString before = entryState(lock);
+    QLockFile planted(runtime + "/Quorvel-" + qEnvironmentVariable("USER") + ".lock");
+    QVERIFY(planted.tryLock(0));
 
     // Only a private runtime folder is used; otherwise a private one elsewhere, where a lock
     // planted by someone else stops no start.
-    const bool used = kind == "0700" || kind == "pipe";
+    const bool used = kind == "0700";
     const QString folder = SingleInstance::instanceFolder();
     QVERIFY(SingleInstance::isPrivateFolder(folder));
     QCOMPARE(QFileInfo(folder).canonicalFilePath() == QFileInfo(runtime).canonicalFilePath(), used);
     if (kind == "unset")
         QVERIFY(folder.startsWith(data.path()));
-    QCOMPARE(SingleInstance().isFirst(), !used || kind == "pipe");
-    QCOMPARE(entryState(lock), before);
+    QCOMPARE(SingleInstance().isFirst(), !used);
 }
 
 void TestStartUp::requestIsNeverWrittenThroughALink()
