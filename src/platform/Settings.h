@@ -37,7 +37,7 @@ private:
     static QString fileProblem(const QString &path);
     bool filesFit();
 
-    std::unique_ptr<QSettings> settings_; // null once a file is too large
+    std::unique_ptr<QSettings> settings_; // null once a file is not fit to use
     QHash<QString, QString> memory_;      // the values from then on
     QString problem_;
 };
