@@ -1,13 +1,16 @@
 #include "common/DebugLog.h"
 
 #include "common/CodePage.h"
+#include "common/FileHelpers.h"
 #include "common/ProgramFolder.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <atomic>
 #include <mutex>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quorvel {
 
@@ -39,13 +42,16 @@ void endLog()
     s.endHooked = false; // the application object runs its routines once
 }
 
-bool writeLine(const QString &path, const QString &line, QIODevice::OpenMode mode)
+// flags: O_TRUNC or O_APPEND. Only a regular file (through a link too) is written: a pipe put
+// under the name would stop the program at its start, and a device would take the lines.
+bool writeLine(const QString &path, const QString &line, int flags)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | mode))
+    const int fd = openRegularForWriting(path, flags, FollowLinks::Yes);
+    if (fd < 0)
         return false;
     const QByteArray bytes = toAnsi(line) + "\r\n";
-    return file.write(bytes) == bytes.size();
+    const bool written = writeFully(fd, bytes.constData(), bytes.size()) == 0;
+    return ::close(fd) == 0 && written;
 }
 
 } // namespace
@@ -70,7 +76,7 @@ bool IniciaDebug()
         qAddPostRoutine(endLog);
         s.endHooked = true;
     }
-    return writeLine(s.path, QStringLiteral("Initialized"), QIODevice::Truncate);
+    return writeLine(s.path, QStringLiteral("Initialized"), O_TRUNC);
 }
 
 bool GravaDebug(const QString &line)
@@ -79,7 +85,7 @@ bool GravaDebug(const QString &line)
     const std::lock_guard guard(s.lock);
     if (s.path.isEmpty() || s.ended)
         return false;
-    return writeLine(s.path, line, QIODevice::Append);
+    return writeLine(s.path, line, O_APPEND);
 }
 
 void debugMarker(int n)

@@ -175,14 +175,49 @@ bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray &out, QStr
     return false;
 }
 
+namespace {
+QString notRegularText()
+{
+    return QStringLiteral("It is not a regular file (a folder, a pipe, a socket or a device), so it is left as it is.");
+}
+} // namespace
+
 bool isSaveTarget(const QString &path, QString *error)
 {
     struct stat st {};
     if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &st) != 0 || S_ISREG(st.st_mode))
         return true;
     if (error)
-        *error = QStringLiteral("It is not a regular file (a folder, a pipe, a socket or a device), so it is left as it is.");
+        *error = notRegularText();
     return false;
+}
+
+int openRegularForWriting(const QString &path, int flags, FollowLinks links, QString *error, int mode)
+{
+    if (!isSaveTarget(path, error))
+        return -1;
+    // O_NONBLOCK: a pipe put under the name since the check is not waited on. It means nothing
+    // for the regular files that get past the second check.
+    const QByteArray name = QFile::encodeName(path);
+    int fd;
+    do
+        fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | flags
+                                          | (links == FollowLinks::No ? O_NOFOLLOW : 0),
+                    mode);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = notRegularText();
+        return -1;
+    }
+    return fd;
 }
 
 int writeFully(int fd, const char *data, qint64 size)

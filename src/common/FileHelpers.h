@@ -74,6 +74,14 @@ private:
     QString error_;
 };
 
+// Opens path for writing, made when missing (mode less the umask), with flags such as O_TRUNC
+// or O_APPEND: only a regular file, the same rule as isSaveTarget's, checked before the open
+// (a device is never opened) and again on the opened descriptor. The open never waits on a
+// pipe. With FollowLinks::No a link is refused too. The descriptor (the caller closes it), or
+// -1 with *error (when given) saying why.
+[[nodiscard]] int openRegularForWriting(const QString &path, int flags, FollowLinks links, QString *error = nullptr,
+                                        int mode = 0666);
+
 // open() and readAll() in one; *error (when given) says why it failed.
 bool readRegularFile(const QString &path, qint64 maxBytes, QByteArray &out, QString *error = nullptr,
                      FollowLinks links = FollowLinks::Yes);

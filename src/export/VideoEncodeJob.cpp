@@ -1,13 +1,13 @@
 #include "export/VideoEncodeJob.h"
 
+#include "common/FileHelpers.h"
+
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <cmath>
@@ -71,14 +71,11 @@ VideoEncodeJob::VideoEncodeJob(std::shared_ptr<const PictureSource> pictures, in
                                const QString &moviePath, const VideoCodecChoice &choice, QObject *parent)
     : VideoEncodeJob(std::move(pictures), frameCount, FileDescriptor(), choice, parent)
 {
-    // Never through a link, never waiting on a pipe that stands under the name.
-    const int fd = ::open(QFile::encodeName(moviePath).constData(),
-                          O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
-    const int why = errno;
-    work_->out = FileDescriptor(fd);
+    // Never through a link, never waiting on a pipe nor writing into a device under the name.
+    QString why;
+    work_->out = FileDescriptor(openRegularForWriting(moviePath, O_TRUNC, FollowLinks::No, &why, 0644));
     if (!work_->out.isValid())
-        work_->openError = QDir::toNativeSeparators(moviePath) + QStringLiteral(": ")
-                           + QString::fromLocal8Bit(std::strerror(why));
+        work_->openError = QDir::toNativeSeparators(moviePath) + QStringLiteral(": ") + why;
 }
 
 VideoEncodeJob::VideoEncodeJob(std::shared_ptr<const PictureSource> pictures, int frameCount, FileDescriptor out,

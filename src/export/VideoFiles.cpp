@@ -33,7 +33,9 @@ void deleteMatching(const QString &folder, const QString &pattern)
 QString videoWorkFolder()
 {
     const QString folder = writableFolder() + QStringLiteral("/video");
-    if (!QDir().mkpath(folder))
+    // A real folder only: what a recording leaves there is deleted by name (every "*.bmp"), which
+    // must not reach into a folder a link leads to.
+    if (!QDir().mkpath(folder) || QFileInfo(folder).isSymLink())
         return QString();
     return folder;
 }

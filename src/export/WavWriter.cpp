@@ -1,6 +1,12 @@
 #include "export/WavWriter.h"
 
+#include "common/FileHelpers.h"
+
+#include <QDir>
 #include <QtEndian>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace quorvel {
 
@@ -47,9 +53,15 @@ bool WavWriter::open(const QString &path, const PcmFormat &format)
     data_ = 0;
     pending_.clear();
     error_.clear();
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A file of the work folder's own: never through a link, never into a pipe or a device.
+    QString why;
+    const int fd = openRegularForWriting(path, O_TRUNC, FollowLinks::No, &why);
+    if (fd < 0)
+        return fail(QDir::toNativeSeparators(path) + QStringLiteral(": ") + why);
+    if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return fail(file_.errorString());
+    }
     if (file_.write(header(format_, 0)) != kHeaderSize)
         return fail(file_.errorString());
     return true;

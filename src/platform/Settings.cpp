@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include "common/FileHelpers.h"
 #include "common/Rounding.h"
 
 #include <QDir>
@@ -34,22 +35,38 @@ SettingsStore::SettingsStore()
 
 SettingsStore::~SettingsStore() = default;
 
+// Why the settings file at path must be left alone, in words; empty when it may be used.
+// QSettings opens whatever stands under the name: a pipe (or the lock it takes beside the
+// file) would block the start, and a save replaces a device or writes through a link to one.
+// A link to a regular file is used through the link.
+QString SettingsStore::fileProblem(const QString &path)
+{
+    for (const QString &name : {path, path + QStringLiteral(".lock")}) {
+        if (!isSaveTarget(name))
+            return QStringLiteral("The settings file %1 is not a regular file (a folder, a pipe, a socket or a device), "
+                                  "so Quorvel neither reads nor changes it: this run uses the default settings.")
+                .arg(QDir::toNativeSeparators(name));
+    }
+    if (QFileInfo(path).size() > kMaxFileBytes)
+        return QStringLiteral("The settings file %1 is larger than %2 bytes (1 MiB), so Quorvel neither reads nor "
+                              "changes it: this run uses the default settings.")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(kMaxFileBytes);
+    return QString();
+}
+
 // The files QSettings reads, the user's and the system's, are checked before every read: QSettings
-// reads a file whole whatever its size. A file too large ends their use for this run, keeping
-// what was read so far.
+// reads a file whole whatever its size or kind. A file that fails ends their use for this run,
+// keeping what was read so far.
 bool SettingsStore::filesFit()
 {
     if (!problem_.isEmpty())
         return false;
     for (const QString &folder : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation)) {
         for (const QString &name : {kApp + u'/' + kApp + QStringLiteral(".conf"), kApp + QStringLiteral(".conf")}) {
-            const QFileInfo file(folder + u'/' + name);
-            if (file.size() <= kMaxFileBytes)
+            problem_ = fileProblem(folder + u'/' + name);
+            if (problem_.isEmpty())
                 continue;
-            problem_ = QStringLiteral("The settings file %1 is larger than %2 bytes (1 MiB), so Quorvel neither reads nor "
-                                      "changes it: this run uses the default settings.")
-                           .arg(QDir::toNativeSeparators(file.filePath()))
-                           .arg(kMaxFileBytes);
             if (settings_) {
                 settings_->beginGroup(kSection);
                 for (const QString &key : settings_->childKeys())

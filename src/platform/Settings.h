@@ -18,8 +18,8 @@ namespace quorvel {
 class SettingsStore {
 public:
     // A settings file holds a few short lines; one larger than this is damaged, and reading
-    // it would cost seconds and gigabytes (or end the program). It is neither read nor written:
-    // the store keeps its values in memory for this run.
+    // it would cost seconds and gigabytes (or end the program). It is neither read nor written,
+    // nor is one that is not a regular file: the store keeps its values in memory for this run.
     static constexpr qint64 kMaxFileBytes = 1 << 20;
 
     SettingsStore();
@@ -34,9 +34,10 @@ public:
     const QString &problem() const { return problem_; }
 
 private:
+    static QString fileProblem(const QString &path);
     bool filesFit();
 
-    std::unique_ptr<QSettings> settings_; // null once a file is too large
+    std::unique_ptr<QSettings> settings_; // null once a file is not fit to use
     QHash<QString, QString> memory_;      // the values from then on
     QString problem_;
 };

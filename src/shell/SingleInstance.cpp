@@ -1,5 +1,7 @@
 #include "shell/SingleInstance.h"
 
+#include "common/FileHelpers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -70,7 +72,8 @@ bool SingleInstance::isFirst()
     if (lock_)
         return first_;
     const QString path = lockPath();
-    if (path.isEmpty()) {
+    // A lock that is not a regular file (a pipe would be read for ever) is left as it is.
+    if (path.isEmpty() || !isSaveTarget(path)) {
         first_ = true; // nowhere safe to lock: run rather than never start
         return first_;
     }

@@ -1,3 +1,4 @@
+#include "../support/FileKinds.h"
 #include "common/CodePage.h"
 #include "common/DebugLog.h"
 #include "common/FileHelpers.h"
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <limits>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -242,16 +244,23 @@ void TestCommon::savesOnlyOverRegularFiles_data()
     QTest::newRow("link to a pipe") << "link.qvl" << false;
     QTest::newRow("socket") << "socket.qvl" << false;
     QTest::newRow("folder") << "folder.qvl" << false;
+    // Made at made.qvl, a link's target in another folder.
+    for (const char *kind : {"link to a folder", "device", "link to a device"})
+        QTest::newRow(kind) << kind << false;
+    QTest::newRow("link to a regular file") << "link to a file" << true;
 }
 
 void TestCommon::savesOnlyOverRegularFiles()
 {
     QFETCH(QString, name);
     QFETCH(bool, saved);
-    QTemporaryDir dir;
+    QTemporaryDir dir, away;
     QFile full(dir.filePath("full.qvl"));
     QVERIFY(full.open(QIODevice::WriteOnly) && full.write("abc") == 3);
     full.close();
+    const bool made = !name.endsWith(".qvl");
+    if (made && !makeEntry(name, dir.filePath("made.qvl"), away.filePath("target")))
+        QSKIP("a device node is made only by root");
     QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("pipe.qvl")).constData(), 0600), 0);
     QVERIFY(QFile::link(dir.filePath("pipe.qvl"), dir.filePath("link.qvl")));
     QVERIFY(QDir(dir.path()).mkdir("folder.qvl"));
@@ -263,18 +272,21 @@ void TestCommon::savesOnlyOverRegularFiles()
     std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
     QCOMPARE(::bind(sock, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
 
-    const QString path = dir.filePath(name);
-    struct stat before {}, after {};
-    ::lstat(QFile::encodeName(path).constData(), &before);
+    const QString path = dir.filePath(made ? "made.qvl" : name), before = entryState(path);
+    const bool link = QFileInfo(path).isSymLink();
     QString error;
     QCOMPARE(writeFileAtomically(path, "new", &error), saved);
     QCOMPARE(error.isEmpty(), saved);
-    ::lstat(QFile::encodeName(path).constData(), &after);
+    // The rule of a file written in place (the debug log, the narration, the movie); the work
+    // folder's own files take no link at all.
+    for (const FollowLinks links : {FollowLinks::Yes, FollowLinks::No})
+        QCOMPARE(::close(openRegularForWriting(path, O_APPEND, links)) == 0, saved && !(link && links == FollowLinks::No));
     if (saved)
         QCOMPARE(readFileForTest(path), QByteArray("new"));
     else
-        QCOMPARE(after.st_mode, before.st_mode); // still there, still what it was
-    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), saved && name == "new.qvl" ? 6 : 5);
+        QCOMPARE(entryState(path), before); // still there, still what it was
+    QCOMPARE(QFileInfo(path).isSymLink(), link);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size(), (saved && name == "new.qvl") + made + 5);
     ::close(sock);
 }
 

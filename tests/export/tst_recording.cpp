@@ -348,6 +348,11 @@ void TestRecording::hostileWorkFolder()
         rig.click(rig.panel.cmdCancel);
     }
     QVERIFY(!QFileInfo::exists(outside));
+    // A work folder that is a link is not used: clearing it would delete the pictures it leads to.
+    const QString folder = videoWorkFolder();
+    QVERIFY(QDir(folder).removeRecursively() && QFile::link(elsewhere.path(), folder));
+    QCOMPARE(videoWorkFolder(), QString());
+    QVERIFY(QFile::remove(folder));
 }
 
 void TestRecording::endsWhereverItIsLeft_data()

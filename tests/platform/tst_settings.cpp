@@ -1,5 +1,8 @@
 // The settings store: defaults, clamping and the texts written.
 
+#include "../support/FileKinds.h"
+#include "../support/TestTools.h"
+#include "common/FileHelpers.h"
 #include "platform/Settings.h"
 
 #include <QSettings>
@@ -25,12 +28,15 @@ private slots:
 
 private:
     QTemporaryDir config_;
+    QTemporaryDir system_;
 };
 
 void TestSettings::initTestCase()
 {
     QVERIFY(config_.isValid());
     qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit());
+    QVERIFY(system_.isValid() && QDir(system_.path()).mkdir("Quorvel"));
+    qputenv("XDG_CONFIG_DIRS", system_.path().toLocal8Bit());
 }
 
 void TestSettings::init()
@@ -104,15 +110,25 @@ void TestSettings::freshStoreGivesDefaults()
 
 void TestSettings::damagedValuesGiveDefaults_data()
 {
-    QTest::addColumn<bool>("oversized");
-    QTest::newRow("damaged values") << false;
+    QTest::addColumn<QString>("kind"); // what stands at the settings file (or beside it, where)
+    QTest::addColumn<QString>("where");
+    QTest::newRow("damaged values") << "" << "";
     // Sparse: read whole, it would cost what it claims. Not read, not written, defaults for the run.
-    QTest::newRow("a file over 1 MiB") << true;
+    QTest::newRow("a file over 1 MiB") << "over 1 MiB" << "";
+    QTest::newRow("a file that grows over 1 MiB after the start") << "grows" << "";
+    QTest::newRow("a link to a regular file") << "link to a file" << "";
+    // A save replaces a device, or writes through a link to it; opening a pipe waits for a writer
+    // (for ever: these rows come last).
+    for (const char *kind : {"link to a folder", "device", "link to a device", "pipe", "link to a pipe"})
+        QTest::addRow("a %s", kind) << kind << "";
+    QTest::newRow("a pipe as the lock beside it") << "pipe" << ".lock";
+    QTest::newRow("a pipe as the system's file") << "pipe" << "system";
 }
 
 void TestSettings::damagedValuesGiveDefaults()
 {
-    QFETCH(bool, oversized);
+    QFETCH(QString, kind);
+    QFETCH(QString, where);
     QString file;
     {
         QSettings raw("Quorvel", "Quorvel");
@@ -123,19 +139,42 @@ void TestSettings::damagedValuesGiveDefaults()
         raw.setValue("Dicas", "x");
         file = raw.fileName();
     }
-    if (oversized)
+    const QString named = where == "system" ? system_.filePath("Quorvel/Quorvel.conf") : file + where;
+    auto cleanUp = qScopeGuard([&] { QFile::remove(file), QFile::remove(named); });
+    QTemporaryDir away;
+    const bool used = kind.isEmpty() || kind == "grows" || kind == "link to a file";
+    if (kind == "over 1 MiB") {
         QVERIFY(QFile::resize(file, SettingsStore::kMaxFileBytes + 1));
+    } else if (kind == "link to a file") {
+        QVERIFY(QFile::rename(file, away.filePath("target")) && QFile::link(away.filePath("target"), file));
+    } else if (!used) {
+        QVERIFY(named != file || QFile::remove(file));
+        if (!makeEntry(kind, named, away.filePath("target")))
+            QSKIP("a device node is made only by root");
+    }
+    QString before = entryState(file) + entryState(named);
+
     SettingsStore store;
     const ProgramSettings s = readProgramSettings(store);
     QVERIFY(s.bAutoCheck);
-    QCOMPARE(s.bShowAnimations, oversized);
+    QCOMPARE(s.bShowAnimations, !used);
     QCOMPARE(s.iRoundTimer, std::int16_t(105));
     QVERIFY(s.bDicas);
-    QCOMPARE(store.problem().contains(file), oversized);
+    QCOMPARE(store.problem().contains(named), !used);
+    if (kind == "grows") { // edited past the cap while the program runs: the next sync does not read it
+        const QByteArray text = readFile(file).replace("ShowAnimations=0", "ShowAnimations=True");
+        QVERIFY(writeFileAtomically(file, text + "[Padding]\nx=" + QByteArray(SettingsStore::kMaxFileBytes, 'x')));
+        before = entryState(file) + entryState(named);
+        store.sync();
+        QVERIFY(store.problem().contains(file));
+        QCOMPARE(readProgramSettings(store).bShowAnimations, false);
+    }
     writeDicas(store, false);
     QCOMPARE(readProgramSettings(store).bDicas, false);
-    QCOMPARE(QFileInfo(file).size() > SettingsStore::kMaxFileBytes, oversized);
-    QVERIFY(QFile::remove(file));
+    if (kind.isEmpty() || kind == "link to a file") // written through the link, which stays a link
+        QVERIFY(readFile(file).contains("Dicas=0") && QFileInfo(file).isSymLink() == !kind.isEmpty());
+    else
+        QCOMPARE(entryState(file) + entryState(named), before);
 }
 
 void TestSettings::optionsRoundTrip()
