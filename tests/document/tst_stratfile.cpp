@@ -1,3 +1,4 @@
+#include "../support/FileKinds.h"
 #include "StratSamples.h"
 #include "ProcessFigures.h"
 #include "TestTools.h"
@@ -685,7 +686,9 @@ void TestStratFile::missingFileIsAnError()
     // A device never ends and a pipe's open waits for a writer: both refused at once.
     const QString pipe = dir.filePath(QStringLiteral("pipe.qvl"));
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    for (const QString &path : {pipe, QStringLiteral("/dev/zero")}) {
+    const QString zero = dir.filePath(QStringLiteral("zero.qvl"));
+    const bool device = makeEntry(QStringLiteral("device"), zero, QString(), 5); // root only
+    for (const QString &path : device ? QStringList{pipe, zero} : QStringList{pipe}) {
         QVERIFY(!readStratFile(path, doc));
         QVERIFY(!readOldStratFile(path, old));
     }

@@ -883,8 +883,8 @@ void TestVideo::converterFloodStaysBounded()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\n"
             "echo out_time_us=500000\n"
-            "head -c 150000000 /dev/zero | tr '\\0' e >&2 &\n"
-            "head -c 150000000 /dev/zero | tr '\\0' o\n"
+            "yes e | tr -d '\\n' | head -c 150000000 >&2 &\n"
+            "yes o | tr -d '\\n' | head -c 150000000\n"
             "printf '\\nout_time_us=1000000\\n'\n"
             "wait\nexit 1\n");
     f.close();

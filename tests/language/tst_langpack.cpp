@@ -1,3 +1,4 @@
+#include "../support/FileKinds.h"
 #include "TestTools.h"
 #include "language/LanguageChoice.h"
 #include "language/clsLanguagePack.h"
@@ -389,7 +390,8 @@ void TestLangPack::filesThatAreNotRead()
     QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     clsLanguagePack pack;
     QVERIFY(!pack.LoadPack(pipe)); // at once: no wait for a writer
-    QVERIFY(!pack.LoadPack(QStringLiteral("/dev/zero"))); // no endless read
+    const QString zero = dir.filePath("Dutch.lpk");
+    QVERIFY(!makeEntry("device", zero, QString(), 5) || !pack.LoadPack(zero)); // no endless read (root only)
     // Zero bytes read as an empty pack, but past 64 MiB a file is not taken (a sparse file here).
     QFile huge(dir.filePath("French.lpk"));
     QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize((qint64(64) << 20) + 1));

@@ -103,7 +103,7 @@ void TestHelp::tipsAreShownAsText_data()
     QTest::addColumn<QString>("shown");
     const QByteArray tables = QByteArray("<table><tr><td>").repeated(20) + "x";
     QTest::newRow("nested tables") << tables << QString::fromLatin1(tables);
-    QTest::newRow("picture") << QByteArray("<img src=\"/dev/zero\"><b>bold</b>") << "<img src=\"/dev/zero\"><b>bold</b>";
+    QTest::newRow("picture") << QByteArray("<img src=\"board.png\"><b>bold</b>") << "<img src=\"board.png\"><b>bold</b>";
     QTest::newRow("one long line") << QByteArray(3000000, 'w') << QString(1000, u'w') + QStringLiteral("...");
 }
 

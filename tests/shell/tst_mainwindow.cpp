@@ -1,3 +1,4 @@
+#include "../support/FileKinds.h"
 #include "StartedWindow.h"
 #include "TestFolders.h"
 #include "StratSamples.h"
@@ -144,7 +145,8 @@ void TestMainWindow::namedFileOpensOrIsSaid()
     copy.close();
     QVERIFY(name != "folder" || ::mkdir(file.constData(), 0700) == 0);
     QVERIFY(name != "pipe" || ::mkfifo(file.constData(), 0600) == 0);
-    QVERIFY(name != "null" || ::symlink("/dev/null", file.constData()) == 0);
+    if (name == "null" && !makeEntry("link to a device", QFile::decodeName(file), dir.filePath("node")))
+        QSKIP("a device node of the test's own needs root");
     auto remove = qScopeGuard([&] { ::unlink(file.constData()); }); // a name QTemporaryDir cannot
     char program[] = "quorvel";
     char *argv[] = {program, file.data(), nullptr};

@@ -9,9 +9,10 @@
 
 namespace quorvel {
 
-// Makes kind at path: "file", "pipe", "folder", "device" (1:3, as /dev/null: root only), or
-// "link to a " one of these, made at target. False when it cannot be made.
-inline bool makeEntry(QString kind, const QString &path, const QString &target)
+// Makes kind at path: "file", "pipe", "folder", "device" (1:3, as /dev/null, or 1:5, as /dev/zero,
+// which never ends: root only), or "link to a " one of these, made at target. False when it
+// cannot be made.
+inline bool makeEntry(QString kind, const QString &path, const QString &target, unsigned minor = 3)
 {
     const bool link = kind.startsWith(QLatin1String("link to a "));
     const QString at = link ? target : path;
@@ -20,7 +21,7 @@ inline bool makeEntry(QString kind, const QString &path, const QString &target)
     const bool made = kind == "file" ? QFile(at).open(QIODevice::WriteOnly)
         : kind == "pipe"             ? ::mkfifo(name.constData(), 0600) == 0
         : kind == "folder"           ? QDir().mkdir(at)
-                                     : ::geteuid() == 0 && ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+                                     : ::geteuid() == 0 && ::mknod(name.constData(), S_IFCHR | 0600, makedev(1, minor)) == 0;
     return made && (!link || QFile::link(target, path));
 }
 
