@@ -131,11 +131,11 @@ void TestConvert::convertsStepsAndSaves_data()
 {
     QTest::addColumn<StratDocument>("source");
     QTest::newRow("a soldier's path") << oldStrat();
-    // Texts that, with the "0" the save writes for no markers, take all a strat holds.
+    // Texts of 16 MiB, which the save follows with the "0" it writes for no markers.
     StratDocument full = oldStrat();
-    for (qint64 left = kMaxStratTextBytes - 1 - 4; left > 0; left -= kMaxTextBytes)
+    for (qint64 left = (1 << 24) - 4; left > 0; left -= kMaxTextBytes)
         full.tTextos.push_back({500, float(++full.iTxt), QString(std::min<qint64>(left, kMaxTextBytes), u't')});
-    QTest::newRow("texts at the most a strat holds") << full;
+    QTest::newRow("texts of 16 MiB") << full;
 }
 
 void TestConvert::convertsStepsAndSaves()

@@ -102,12 +102,12 @@ StratDocument textsAtTheBudget(qint64 over)
     return full;
 }
 
-// A board whose only texts are its texts, links or markers (`in`), bringing its save, which
-// writes a "0" for no texts and for no markers, to the budget and `over` past it.
-StratDocument onlyAtTheBudget(char in, qint64 over)
+// A board whose only texts are its texts, links or markers (`in`), of `bytes` in all; its save
+// writes a "0" for no texts and for no markers.
+StratDocument onlyTexts(char in, qint64 bytes)
 {
     StratDocument d = asStored(emptyBoard());
-    for (qint64 left = kMaxStratTextBytes - (in == 'l' ? 2 : 1) + over; left > 0; left -= kMaxTextBytes) {
+    for (qint64 left = bytes; left > 0; left -= kMaxTextBytes) {
         const QString text(std::min<qint64>(left, kMaxTextBytes), u'l');
         in == 'l' ? d.tLinks.push_back({text, 0, 0, 0}) : (in == 't' ? d.tTextos : d.tMarkers).push_back({9, 9, text});
         ++(in == 't' ? d.iTxt : in == 'l' ? d.iLinks : d.iMkr);
@@ -271,7 +271,7 @@ void TestStratFile::roundTripIsByteIdentical_data()
         t.Texto = QString(1000, u'w');
     QTest::newRow("1,000 texts of 1,000 letters") << lettered;
     QTest::newRow("texts at the most a strat holds") << textsAtTheBudget(0);
-    QTest::newRow("no texts or markers, links at the most a strat holds") << onlyAtTheBudget('l', 0);
+    QTest::newRow("no texts or markers, links at the most a strat holds") << onlyTexts('l', kMaxStratTextBytes - 2);
     StratDocument e = emptyBoard();
     makeSavePlaceholders(e);
     QTest::newRow("empty board") << e;
@@ -496,12 +496,13 @@ void TestStratFile::hugeFileIsReadOnlyToItsLastRecord_data()
     QTest::newRow("texts that fill the file, converted") << texts << true << QStringLiteral("in all");
     QTest::newRow("texts, links and markers") << longTexts(100, 100, 100) << false << QStringLiteral("in all");
     // The "0" a save writes for no texts, or for an older strat's missing markers, counts.
-    QTest::newRow("no texts, markers of 16 MiB") << writeStrat(onlyAtTheBudget('m', -1)) << false << QString();
-    QByteArray past = writeStrat(onlyAtTheBudget('m', 0));
-    past.replace(past.size() - 259, 2, le16(258)).append('y');
+    QTest::newRow("no texts, markers of 16 MiB") << writeStrat(onlyTexts('m', 1 << 24)) << false << QString();
+    QByteArray past = writeStrat(onlyTexts('m', kMaxStratTextBytes - 1));
+    const int last = (kMaxStratTextBytes - 1) % kMaxTextBytes;
+    past.replace(past.size() - last - 2, 2, le16(std::int16_t(last + 1))).append('y');
     QTest::newRow("no texts, markers one past") << past << false << QStringLiteral("in all");
-    QTest::newRow("old texts at the budget") << samples::oldFormatBytes(onlyAtTheBudget('t', 0)) << true << QString();
-    QTest::newRow("old texts one past") << samples::oldFormatBytes(onlyAtTheBudget('t', 1)) << true << "in all";
+    QTest::newRow("old texts at the budget") << samples::oldFormatBytes(onlyTexts('t', kMaxStratTextBytes - 1)) << true << "";
+    QTest::newRow("old texts one past") << samples::oldFormatBytes(onlyTexts('t', kMaxStratTextBytes)) << true << "in all";
 }
 
 void TestStratFile::hugeFileIsReadOnlyToItsLastRecord()
@@ -586,7 +587,7 @@ void TestStratFile::writerRefusesWhatCannotBeReadBack_data()
         t.Texto = QString(kMaxTextBytes, u'b');
     QTest::newRow("texts and markers in all") << texts << "in all";
     QTest::newRow("the last marker one past the budget") << textsAtTheBudget(1) << "in all";
-    QTest::newRow("no texts or markers, a link one past") << onlyAtTheBudget('l', 1) << "in all";
+    QTest::newRow("no texts or markers, a link one past") << onlyTexts('l', kMaxStratTextBytes - 1) << "in all";
     QTest::newRow("movements") << samples::largeStrat(1, 0, 101, 1) << "101 movements";
     StratDocument vel = samples::realisticStrat();
     vel.tMovimentos[1].Passos.at(1).sVel = std::numeric_limits<float>::infinity();
