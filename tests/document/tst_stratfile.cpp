@@ -496,11 +496,13 @@ void TestStratFile::hugeFileIsReadOnlyToItsLastRecord_data()
     QTest::newRow("texts that fill the file, converted") << texts << true << QStringLiteral("in all");
     QTest::newRow("texts, links and markers") << longTexts(100, 100, 100) << false << QStringLiteral("in all");
     // The "0" a save writes for no texts, or for an older strat's missing markers, counts.
-    QTest::newRow("no texts, markers of 16 MiB") << writeStrat(onlyTexts('m', 1 << 24)) << false << QString();
-    QByteArray past = writeStrat(onlyTexts('m', kMaxStratTextBytes - 1));
-    const int last = (kMaxStratTextBytes - 1) % kMaxTextBytes;
-    past.replace(past.size() - last - 2, 2, le16(std::int16_t(last + 1))).append('y');
-    QTest::newRow("no texts, markers one past") << past << false << QStringLiteral("in all");
+    auto markers = [](qint64 bytes) { // the writer's, the last one a byte longer
+        QByteArray b = writeStrat(onlyTexts('m', bytes - 1));
+        const int last = int((bytes - 1) % kMaxTextBytes);
+        return b.replace(b.size() - last - 2, 2, le16(std::int16_t(last + 1))).append('y');
+    };
+    QTest::newRow("no texts, markers of 16 MiB") << markers(1 << 24) << false << QString();
+    QTest::newRow("no texts, markers one past") << markers(kMaxStratTextBytes) << false << "in all";
     QTest::newRow("old texts at the budget") << samples::oldFormatBytes(onlyTexts('t', kMaxStratTextBytes - 1)) << true << "";
     QTest::newRow("old texts one past") << samples::oldFormatBytes(onlyTexts('t', kMaxStratTextBytes)) << true << "in all";
 }
