@@ -330,7 +330,8 @@ void TestMenus::linkCommandsEditTheFoundLink()
     frmMapa *b = w.board(slot);
     placeWalker(prompts, w, b);
 
-    const QString one = QStringLiteral("https://example.org/") + QString(40000, u'o'); // whole in the box
+    const QString one = QStringLiteral("https://example.org/ż") + QString(40000, u'o'); // whole in the box
+    prompts.addAnswer(MessageAnswer::Yes); // kept, though the file saves 'ż' as '?'
     QString shown;
     choose(prompts, "mnuLink2");
     prompts.addDialog(linkOk(one, &shown));
@@ -338,7 +339,7 @@ void TestMenus::linkCommandsEditTheFoundLink()
     QCOMPARE(shown, QString());
     prompts.addDialog(linkOk(QStringLiteral("https://example.org/two"), &shown));
     click(b, {4000, 4000}, Qt::RightButton);
-    QCOMPARE(shown, one);
+    QCOMPARE(shown, QString(one).replace(u'ż', u'?'));
     QCOMPARE(b->model().doc.iLinks, 1);
     QCOMPARE(b->model().doc.tLinks[1], (tpLink{QStringLiteral("https://example.org/two"), 0, 1, 1}));
     // Cancel stores nothing.
@@ -540,7 +541,6 @@ void TestMenus::textsLongerThanAStratHolds()
     QFETCH(QString, dialog);
     QFETCH(int, fullTexts);
     QFETCH(QString, pasted);
-    QFETCH(QString, said);
     ScriptedPrompts prompts;
     frmPrincipal w;
     frmMapa *b = w.board(showWithNewBoard(w));
@@ -571,6 +571,7 @@ void TestMenus::textsLongerThanAStratHolds()
         QTest::mouseClick(w.toolbar()->findChild<QWidget *>(dialog), Qt::LeftButton);
         click(b, {4000, 3000});
     }
+    QFETCH(QString, said);
     QCOMPARE(cameBack, !said.isEmpty());
     QCOMPARE(prompts.messageTexts().filter(said).size(), int(!said.isEmpty()));
     const StratDocument &doc = b->model().doc;
