@@ -80,10 +80,11 @@ public:
     const tpLink *link(int i) const;
     std::int16_t ProcuraMovimento(std::int16_t object) { return model_.ProcuraMovimento(object); }
     bool movementSlotsFull() const { return model_.doc.iMovs >= kMaxMovements; }
-    // The bytes a text, link or marker that replaces `replaced` ("" for a new one) may take, so
-    // that the strat's texts stay within what its file holds, with room for the placeholders a
-    // save adds.
-    qint64 textRoom(const QString &replaced) const;
+    // The bytes a text, link or marker may take so that the save of the strat stays within what
+    // a strat file holds (savedTextBytes): one that replaces `replaced`, a new link, or a new
+    // text or marker.
+    qint64 textRoom(const QString &replaced) const { return textRoom(replaced, 0, 0); }
+    qint64 newTextRoom(bool marker) const { return textRoom(QString(), marker ? 0 : 1, marker ? 1 : 0); }
 
     // --- objects, texts, markers -----------------------------------------------------------
     // The path palette that new paths take their colours from, in turn; read when a path
@@ -187,6 +188,7 @@ private:
     template <typename Owned>
     void clearLinks(Owned owned);
     int lastPointOfSlot(int before, std::int16_t slot) const;
+    qint64 textRoom(const QString &replaced, int newTexts, int newMarkers) const;
 
     BoardModel model_;
     PathEditor paths_{model_};

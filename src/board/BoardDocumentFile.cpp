@@ -113,10 +113,14 @@ void BoardDocument::rewindPlayback() { model_.playback.resetToStart(); }
 
 void BoardDocument::setPlaybackSettings(const PlaybackSettings &settings) { model_.playback.settings = settings; }
 
-qint64 BoardDocument::textRoom(const QString &replaced) const
+qint64 BoardDocument::textRoom(const QString &replaced, int newTexts, int newMarkers) const
 {
-    constexpr qint64 kPlaceholders = 2; // a save's "0" text and marker
-    return kMaxStratTextBytes - kPlaceholders - stratTextBytes(model_.doc) + toAnsi(replaced).size();
+    // What the strat's save writes besides the text: a new text or marker takes the place of
+    // the "0" a save writes where there is none.
+    const StratDocument &d = model_.doc;
+    const qint64 others = savedTextBytes(stratTextBytes(d) - toAnsi(replaced).size(), d.iTxt + newTexts,
+                                         d.iMkr + newMarkers);
+    return kMaxStratTextBytes - others;
 }
 
 const StratDocument &BoardDocument::prepareSave(bool markerPlaceholders)

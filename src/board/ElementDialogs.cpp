@@ -34,6 +34,11 @@ QString ElementDialogs::askText(const QString &text)
     return quorvel::askText(host_.dialogOwner(), text, tools_.document.textRoom(text));
 }
 
+QString ElementDialogs::askNewText(bool marker)
+{
+    return quorvel::askText(host_.dialogOwner(), QString(), tools_.document.newTextRoom(marker));
+}
+
 std::int16_t ElementDialogs::roundTimer() const
 {
     return tools_.document.model().playback.settings.iRoundTimer;

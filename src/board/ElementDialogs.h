@@ -24,6 +24,8 @@ public:
 
     // "Insert Text" with a preset: the confirmed text, "" when nothing was confirmed.
     QString askText(const QString &text);
+    // "Insert Text" for a new text or marker.
+    QString askNewText(bool marker);
     // The step of a point being added to the path of an object of this type, preset from the
     // path's last step; presetStart puts the board's frame in as the start. None on Cancel.
     std::optional<MovStep> askNewStep(std::int16_t type, const tpPasso *last, bool presetStart);

@@ -74,7 +74,7 @@ void PlacingTool::placeElement(ArmedTool tool, QPointF pos)
     BoardDocument &doc = tools_.document;
     if (tool != ArmedTool::Object) {
         const bool marker = tool == ArmedTool::Marker;
-        const QString text = dialogs_.askText(QString());
+        const QString text = dialogs_.askNewText(marker);
         // All of the new element on the board the user sees where it fits, as a drop keeps it.
         const QRectF extent = marker ? QRectF(-BoardDocument::kMarkerPin,
                                               QSizeF(host_.markerPicture().size()) * kTwipsPerPixel)

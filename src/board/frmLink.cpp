@@ -1,6 +1,7 @@
 #include "board/frmLink.h"
 #include "board/frmTexto.h"
 
+#include "common/CodePage.h"
 #include "language/SetLanguageInForm.h"
 #include "platform/Named.h"
 #include "platform/ShellOpen.h"
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace quorvel {
 
@@ -22,6 +25,9 @@ frmLink::frmLink(QWidget *parent) : QDialog(parent)
     auto *row = new QHBoxLayout(frame);
     txtLink = named<QLineEdit>("txtLink", frame);
     txtLink->setMinimumWidth(300);
+    // The whole text, however long: OK says when the strat cannot hold it, rather than a cut
+    // at the box's usual 32,767 characters without a word.
+    txtLink->setMaxLength(std::numeric_limits<int>::max());
     cmdGO = named<QPushButton>("cmdGO", QStringLiteral("GO"), frame);
     row->addWidget(txtLink);
     row->addWidget(cmdGO);
@@ -30,10 +36,10 @@ frmLink::frmLink(QWidget *parent) : QDialog(parent)
     cmdOK->setDefault(true);
     connect(cmdGO, &QPushButton::clicked, this, &frmLink::cmdGO_Click);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (!textFitsStrat(this, txtLink->text(), room)) {
-            txtLink->setFocus(); // the dialog stays open on what was typed, to change it
+        const QString typed = txtLink->text();
+        if (!confirmText(txtLink, typed, room))
             return;
-        }
+        sLinkRet_ = ansiRoundTrip(typed);
         accept();
     });
     connect(cmdCancelar, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #pragma once
 // "Link": the text of a link to a site, picture or file. GO opens it; OK hands it back (the
-// caller stores it), Cancel and the close box store nothing.
+// caller stores it) under the text box's rules (confirmText), as the strat file keeps it;
+// Cancel and the close box store nothing.
 
 #include "document/StratFile.h"
 #include "platform/ShellOpen.h"
@@ -26,11 +27,16 @@ public:
     qint64 room = kMaxStratTextBytes;
 
     void cmdGO_Click();
+    // The text OK confirmed.
+    const QString &link() const { return sLinkRet_; }
 
     QLineEdit *txtLink = nullptr;
     QPushButton *cmdGO = nullptr;
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancelar = nullptr;
+
+private:
+    QString sLinkRet_;
 };
 
 } // namespace quorvel

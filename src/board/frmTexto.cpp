@@ -28,10 +28,8 @@ frmTexto::frmTexto(QWidget *parent) : QDialog(parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         const QString typed = txtTexto->toPlainText();
-        if (!textFitsStrat(this, typed, room) || !keepTextForFile(this, typed)) {
-            txtTexto->setFocus(); // the dialog stays open on what was typed, to change it
+        if (!confirmText(txtTexto, typed, room))
             return;
-        }
         sTextoRet_ = ansiRoundTrip(typed);
         accept();
     });
@@ -82,6 +80,15 @@ bool textFitsStrat(QWidget *owner, const QString &text, qint64 room)
     if (why.isEmpty())
         return true;
     showMessage(owner, why, QString(), MessageIcon::Warning);
+    return false;
+}
+
+bool confirmText(QWidget *box, const QString &typed, qint64 room)
+{
+    QWidget *dialog = box->window();
+    if (textFitsStrat(dialog, typed, room) && keepTextForFile(dialog, typed))
+        return true;
+    box->setFocus();
     return false;
 }
 

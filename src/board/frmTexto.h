@@ -42,6 +42,11 @@ bool keepTextForFile(QWidget *owner, const QString &text);
 // changed, as a save would refuse it.
 bool textFitsStrat(QWidget *owner, const QString &text, qint64 room);
 
+// OK in the text, marker and link boxes: true when `typed` may be kept (textFitsStrat, then
+// keepTextForFile); otherwise the focus goes back to `box`, which keeps what was typed, to
+// change it.
+bool confirmText(QWidget *box, const QString &typed, qint64 room);
+
 // Shows frmTexto with text through Prompts: the confirmed text, or "" when nothing was
 // confirmed. `room` as for textFitsStrat.
 QString askText(QWidget *owner, const QString &text, qint64 room);

@@ -89,6 +89,14 @@ QString StratCursor::text(const char *what)
     return fromAnsi(bytes(n, what));
 }
 
+void StratCursor::checkSavedTexts(int texts, int markers)
+{
+    if (ok() && savedTextBytes(kMaxStratTextBytes - textBytesLeft_, texts, markers) > kMaxStratTextBytes)
+        fail(QStringLiteral("texts, links and markers of more than %1 bytes in all with the \"0\" a save writes "
+                            "for no texts or no markers, more than a strat holds")
+                 .arg(kMaxStratTextBytes));
+}
+
 std::int16_t StratCursor::count(qint64 minRecordBytes, const char *what)
 {
     const std::int16_t n = i16(what);

@@ -58,6 +58,9 @@ public:
     // A u16 byte count followed by that many bytes of text; the texts of one strat hold at most
     // kMaxStratTextBytes in all, checked before each text's bytes are taken.
     QString text(const char *what);
+    // After the last section, whose text and marker sections count `texts` and `markers`: the
+    // save of the strat read, which writes a "0" where there are none, must fit the same budget.
+    void checkSavedTexts(int texts, int markers);
     // A section's count n, checked so that its n + 1 records of at least minRecordBytes fit.
     std::int16_t count(qint64 minRecordBytes, const char *what);
 

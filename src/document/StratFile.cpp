@@ -236,6 +236,7 @@ StratReadResult parseStrat(StratCursor &r, StratDocument &doc)
             hadMarkers = true;
         }
     }
+    r.checkSavedTexts(doc.iTxt, doc.iMkr);
     StratReadResult result = finish(r);
     result.hadMarkers = hadMarkers;
     return result;
@@ -249,6 +250,7 @@ StratReadResult parseOldStrat(StratCursor &r, OldStratDocument &doc)
         doc.strat.iMkr = 0;
         doc.strat.tMarkers.assign(1, tpTexto{});
     }
+    r.checkSavedTexts(doc.strat.iTxt, doc.strat.iMkr);
     return finish(r);
 }
 
@@ -285,7 +287,8 @@ class Writer {
 public:
     QString error;
 
-    Writer() { buf_.resize(4096); }
+    // The texts written are counted from `textBytes`: the "0"s a save writes in place of none.
+    explicit Writer(qint64 textBytes) : textBytes_(textBytes) { buf_.resize(4096); }
 
     void i16(std::int16_t v) { raw(&v, 2); }
     void u16(std::uint16_t v) { raw(&v, 2); }
@@ -347,7 +350,7 @@ private:
 
     QByteArray buf_;
     qsizetype used_ = 0;
-    qint64 textBytes_ = 0;
+    qint64 textBytes_;
 };
 
 // Record i of an array, or an empty record where the array is shorter than its count says.
@@ -429,6 +432,11 @@ void convertOldMovements(OldStratDocument &old)
     }
 }
 
+qint64 savedTextBytes(qint64 recordBytes, int texts, int markers)
+{
+    return recordBytes + (texts == 0 ? 1 : 0) + (markers == 0 ? 1 : 0);
+}
+
 qint64 stratTextBytes(const StratDocument &doc)
 {
     qint64 bytes = 0;
@@ -469,7 +477,8 @@ void makeSavePlaceholders(StratDocument &doc, bool withMarkers)
 
 QByteArray writeStrat(const StratDocument &doc, StratSections sections, QString *error)
 {
-    Writer w;
+    // A file without markers reads as a strat with none, whose save writes their "0".
+    Writer w(savedTextBytes(0, doc.iTxt, sections == StratSections::All ? doc.iMkr : 0));
     w.fixed(doc.sOverview, kOverviewFieldBytes);
     w.fixed(doc.sNomeTatica, kTitleFieldBytes);
 

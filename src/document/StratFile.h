@@ -24,17 +24,26 @@ class RegularFileReader;
 constexpr int kOverviewFieldBytes = 16;
 constexpr int kTitleFieldBytes = 32;
 constexpr int kMaxTextBytes = 65535;
-// The bytes of all of a strat's texts, links and markers together. A person's strat holds a few
+// The text bytes a save of a strat writes (savedTextBytes): its texts, links and markers, and the
+// "0" a save writes in place of no texts and of no markers. A person's strat holds a few
 // kilobytes (a board of 1,000 texts of 1,000 letters, one megabyte) and the board draws at most
 // 2^18 of their characters, so this is 64 times that; without it a file of 32,767 texts of
-// 65,535 bytes claims 2 GB (as a sparse file, or zipped, it takes almost no room).
-constexpr qint64 kMaxStratTextBytes = qint64(1) << 24;
+// 65,535 bytes claims 2 GB (as a sparse file, or zipped, it takes almost no room). The two bytes
+// over 16 MiB are the room for those "0"s: a strat read while they were not counted (texts,
+// links and markers of 16 MiB with none of them) must save, and its save must open.
+constexpr qint64 kMaxStratTextBytes = (qint64(1) << 24) + 2;
 // A board plays at most this many movements, and no strat the program writes holds more.
 constexpr int kMaxStratMovements = 100;
 
-// The bytes a strat's texts, links and markers take in the file (each record's text, as the
-// writer stores it), which a file may hold at most kMaxStratTextBytes of.
+// The bytes of a strat's text, link and marker records 0 to their counts, as the writer stores
+// their texts.
 qint64 stratTextBytes(const StratDocument &doc);
+// The text bytes a save writes of a strat whose text, link and marker records hold recordBytes
+// and whose text and marker sections count `texts` and `markers` (0 for a file without markers):
+// those, and a "0" for each of the two sections that has none (makeSavePlaceholders). The
+// writer, the readers and the boxes all hold a strat to kMaxStratTextBytes of it, so a strat
+// that opens saves and a saved strat opens.
+qint64 savedTextBytes(qint64 recordBytes, int texts, int markers);
 
 enum class StratSections {
     All,           // sections 1 to 8: a saved strat
@@ -77,8 +86,9 @@ void convertOldMovements(OldStratDocument &old);
 void makeSavePlaceholders(StratDocument &doc, bool withMarkers = true);
 
 // The file's bytes. Fails (empty result, *error set) for a text of 65,536 bytes or more, texts
-// of more than kMaxStratTextBytes in all, more than kMaxStratMovements movements or a non-finite
-// coordinate or velocity, which no reader would take back.
+// whose savedTextBytes are over kMaxStratTextBytes (an auto-save without markers counts the "0"
+// its next save adds), more than kMaxStratMovements movements or a non-finite coordinate or
+// velocity, which no reader would take back.
 QByteArray writeStrat(const StratDocument &doc, StratSections sections = StratSections::All,
                       QString *error = nullptr);
 // Writes the file atomically: a failed write leaves an existing file whole and returns false.

@@ -134,7 +134,7 @@ void BoardMenus::mnuLink_Click()
     dialog.room = active->document().textRoom(dialog.iLinki ? dialog.txtLink->text() : QString());
     if (Prompts::current().exec(dialog) != QDialog::Accepted)
         return;
-    const QString link = dialog.txtLink->text();
+    const QString link = dialog.link();
     frmMapa *b = selectedBoard();
     if (!b || b->imI() == 0)
         return;

@@ -109,6 +109,7 @@ class TestConvert : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void convertsStepsAndSaves_data();
     void convertsStepsAndSaves();
     void boardWithoutMovements();
     void oldPathOffsets();
@@ -126,11 +127,22 @@ void TestConvert::initTestCase()
     qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
 }
 
+void TestConvert::convertsStepsAndSaves_data()
+{
+    QTest::addColumn<StratDocument>("source");
+    QTest::newRow("a soldier's path") << oldStrat();
+    // Texts of 16 MiB, which the save follows with the "0" it writes for no markers.
+    StratDocument full = oldStrat();
+    for (qint64 left = (1 << 24) - 4; left > 0; left -= kMaxTextBytes)
+        full.tTextos.push_back({500, float(++full.iTxt), QString(std::min<qint64>(left, kMaxTextBytes), u't')});
+    QTest::newRow("texts of 16 MiB") << full;
+}
+
 void TestConvert::convertsStepsAndSaves()
 {
     ScriptedPrompts prompts;
     Converting w;
-    const StratDocument source = oldStrat();
+    QFETCH(StratDocument, source);
     const QString old = writeBytes(dir_, QStringLiteral("old.qvl"), samples::oldFormatBytes(source));
     const QString target = dir_.filePath(QStringLiteral("new"));
     prompts.addFile(target);

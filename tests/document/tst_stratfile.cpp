@@ -93,6 +93,29 @@ QByteArray longTexts(int texts, int links, int markers)
            + le16(0) + QByteArray(6, '\0') + section(links, text + QByteArray(6, '\0')) + section(markers, place + text);
 }
 
+// Texts that bring the bytes a save writes to the budget and `over` past it with the last marker.
+StratDocument textsAtTheBudget(qint64 over)
+{
+    StratDocument full = samples::largeStrat(1, 256, 1, 1);
+    for (int i = 1; i <= 255; ++i)
+        full.tTextos[std::size_t(i)].Texto = QString(kMaxTextBytes, u'x');
+    full.tMarkers.back().Texto += QString(kMaxStratTextBytes - stratTextBytes(full) + over, u'y');
+    return full;
+}
+
+// A board whose only texts are its texts, links or markers (`in`), of `bytes` in all; its save
+// writes a "0" for no texts and for no markers.
+StratDocument onlyTexts(char in, qint64 bytes)
+{
+    StratDocument d = asStored(emptyBoard());
+    for (qint64 left = bytes; left > 0; left -= kMaxTextBytes) {
+        const QString text(std::min<qint64>(left, kMaxTextBytes), u'l');
+        in == 'l' ? d.tLinks.push_back({text, 0, 0, 0}) : (in == 't' ? d.tTextos : d.tMarkers).push_back({9, 9, text});
+        ++(in == 't' ? d.iTxt : in == 'l' ? d.iLinks : d.iMkr);
+    }
+    return d;
+}
+
 qint64 peakMemoryKiB()
 {
     rusage usage {};
@@ -250,11 +273,8 @@ void TestStratFile::roundTripIsByteIdentical_data()
     for (tpTexto &t : lettered.tTextos)
         t.Texto = QString(1000, u'w');
     QTest::newRow("1,000 texts of 1,000 letters") << lettered;
-    StratDocument full = samples::largeStrat(1, 256, 1, 1);
-    for (int i = 1; i <= 255; ++i)
-        full.tTextos[std::size_t(i)].Texto = QString(kMaxTextBytes, u'x');
-    full.tMarkers[1].Texto += QString(kMaxStratTextBytes - stratTextBytes(full), u'y');
-    QTest::newRow("texts at the most a strat holds") << full;
+    QTest::newRow("texts at the most a strat holds") << textsAtTheBudget(0);
+    QTest::newRow("no texts or markers, links at the most a strat holds") << onlyTexts('l', kMaxStratTextBytes - 2);
     StratDocument e = emptyBoard();
     makeSavePlaceholders(e);
     QTest::newRow("empty board") << e;
@@ -509,6 +529,16 @@ void TestStratFile::hugeFileIsReadOnlyToItsLastRecord_data()
     QTest::newRow("texts that fill the file") << texts << false << QStringLiteral("in all");
     QTest::newRow("texts that fill the file, converted") << texts << true << QStringLiteral("in all");
     QTest::newRow("texts, links and markers") << longTexts(100, 100, 100) << false << QStringLiteral("in all");
+    // The "0" a save writes for no texts, or for an older strat's missing markers, counts.
+    auto markers = [](qint64 bytes) { // the writer's, the last one a byte longer
+        QByteArray b = writeStrat(onlyTexts('m', bytes - 1));
+        const int last = int((bytes - 1) % kMaxTextBytes);
+        return b.replace(b.size() - last - 2, 2, le16(std::int16_t(last + 1))).append('y');
+    };
+    QTest::newRow("no texts, markers of 16 MiB") << markers(1 << 24) << false << QString();
+    QTest::newRow("no texts, markers one past") << markers(kMaxStratTextBytes) << false << "in all";
+    QTest::newRow("old texts at the budget") << samples::oldFormatBytes(onlyTexts('t', kMaxStratTextBytes - 1)) << true << "";
+    QTest::newRow("old texts one past") << samples::oldFormatBytes(onlyTexts('t', kMaxStratTextBytes)) << true << "in all";
 }
 
 void TestStratFile::hugeFileIsReadOnlyToItsLastRecord()
@@ -540,6 +570,9 @@ void TestStratFile::hugeFileIsReadOnlyToItsLastRecord()
     OldStratDocument headOld;
     if (result.ok)
         QVERIFY(oldFormat ? readOldStrat(head, headOld) && headOld.strat == old.strat : readStrat(head, headDoc) && headDoc == doc);
+    // What opens saves, and its save opens.
+    StratDocument saved = oldFormat ? (convertOldMovements(old), old.strat) : doc, back;
+    QVERIFY(!result.ok || readStrat(savedBytes(saved), back));
 }
 
 void TestStratFile::fileChangedWhileReadIsRefused_data()
@@ -593,6 +626,8 @@ void TestStratFile::writerRefusesWhatCannotBeReadBack_data()
     for (tpTexto &t : texts.tMarkers)
         t.Texto = QString(kMaxTextBytes, u'b');
     QTest::newRow("texts and markers in all") << texts << "in all";
+    QTest::newRow("the last marker one past the budget") << textsAtTheBudget(1) << "in all";
+    QTest::newRow("no texts or markers, a link one past") << onlyTexts('l', kMaxStratTextBytes - 1) << "in all";
     QTest::newRow("movements") << samples::largeStrat(1, 0, 101, 1) << "101 movements";
     StratDocument vel = samples::realisticStrat();
     vel.tMovimentos[1].Passos.at(1).sVel = std::numeric_limits<float>::infinity();

@@ -18,6 +18,7 @@
 #include "shell/frmPrincipal.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QGraphicsPixmapItem>
 #include <QGraphicsView>
@@ -329,14 +330,16 @@ void TestMenus::linkCommandsEditTheFoundLink()
     frmMapa *b = w.board(slot);
     placeWalker(prompts, w, b);
 
+    const QString one = QStringLiteral("https://example.org/ż") + QString(40000, u'o'); // whole in the box
+    prompts.addAnswer(MessageAnswer::Yes); // kept, though the file saves 'ż' as '?'
     QString shown;
     choose(prompts, "mnuLink2");
-    prompts.addDialog(linkOk(QStringLiteral("https://example.org/one"), &shown));
+    prompts.addDialog(linkOk(one, &shown));
     click(b, {4000, 4000}, Qt::RightButton);
     QCOMPARE(shown, QString());
     prompts.addDialog(linkOk(QStringLiteral("https://example.org/two"), &shown));
     click(b, {4000, 4000}, Qt::RightButton);
-    QCOMPARE(shown, QStringLiteral("https://example.org/one"));
+    QCOMPARE(shown, QString(one).replace(u'ż', u'?'));
     QCOMPARE(b->model().doc.iLinks, 1);
     QCOMPARE(b->model().doc.tLinks[1], (tpLink{QStringLiteral("https://example.org/two"), 0, 1, 1}));
     // Cancel stores nothing.
@@ -512,40 +515,52 @@ void TestMenus::textsTheFileCannotHold()
 void TestMenus::textsLongerThanAStratHolds_data()
 {
     QTest::addColumn<QString>("dialog"); // the toolbar tool whose text is placed, or the link
-    QTest::addColumn<int>("fullTexts");  // texts of the most a text holds, on the board first
-    QTest::addColumn<QString>("said");
-    QTest::newRow("a text") << "lblTexto" << 0 << "in a text";
-    QTest::newRow("a marker past the strat's room") << "picMarker" << 256 << "links and markers would";
-    QTest::newRow("a link past the strat's room") << "mnuLink2" << 256 << "links and markers would";
+    QTest::addColumn<int>("fullTexts");  // texts (negative: links) of the most a text holds, on the board first
+    QTest::addColumn<QString>("pasted"); // before "XYZ" is typed
+    QTest::addColumn<QString>("said");   // empty: OK keeps the text
+    // A save writes a "0" for no texts and for no markers: beside 256 full texts, a new marker
+    // has the whole room, a link one byte less; beside links alone, a text one and a link two.
+    const int room = int(kMaxStratTextBytes - 256 * qint64(kMaxTextBytes)) - 3;
+    const QString over = QStringLiteral("would hold %1 ").arg(QLocale().toString(kMaxStratTextBytes + 1)); // the sum
+    QTest::newRow("a text") << "lblTexto" << 0 << QString(kMaxTextBytes, u'b') << "in a text";
+    QTest::newRow("a text of 65,535 bytes") << "lblTexto" << 0 << QString(kMaxTextBytes - 3, u'b') << "";
+    QTest::newRow("a pasted link of 70,000") << "mnuLink2" << 0 << QString(70000, u'b') << "in a text";
+    QTest::newRow("a link the file cannot hold") << "mnuLink2" << 0 << "http://example.org/zażółć" << ":\nż ł ć\n";
+    QTest::newRow("a marker at the room") << "picMarker" << 256 << QString(room, u'b') << "";
+    QTest::newRow("a marker one past the room") << "picMarker" << 256 << QString(room + 1, u'b') << over;
+    QTest::newRow("a link one past the room") << "mnuLink2" << 256 << QString(room, u'b') << over;
+    QTest::newRow("a text one past, beside links") << "lblTexto" << -256 << QString(room, u'b') << over;
+    QTest::newRow("a link at the room, beside links") << "mnuLink2" << -256 << QString(room - 2, u'b') << "";
 }
 
 // OK on a text that the strat file could not hold, or that would take the strat past what its
-// texts hold in all, says so and goes back to the text; what is kept is always saved.
+// texts hold in all, or asks about characters the file cannot hold (and hears No), says so and
+// goes back to the text; what is kept is always saved, and opens.
 void TestMenus::textsLongerThanAStratHolds()
 {
     QFETCH(QString, dialog);
     QFETCH(int, fullTexts);
+    QFETCH(QString, pasted);
     ScriptedPrompts prompts;
     frmPrincipal w;
     frmMapa *b = w.board(showWithNewBoard(w));
-    for (int i = 0; i < fullTexts; ++i)
-        b->document().placeText({9000, 500}, QString(kMaxTextBytes, u'a'));
     const bool link = dialog == "mnuLink2";
-    if (link)
+    if (link || fullTexts < 0)
         placeWalker(prompts, w, b);
+    for (int i = 0; i < std::abs(fullTexts); ++i)
+        fullTexts > 0 ? void(b->document().placeText({9000, 500}, QString(kMaxTextBytes, u'a')))
+                      : b->document().AdicionaLink({1, 0}, QString(kMaxTextBytes, u'a'));
     bool cameBack = false;
     prompts.addDialog([&](QDialog &d) {
-        auto *text = d.findChild<QPlainTextEdit *>();
-        auto *line = d.findChild<QLineEdit *>();
-        QWidget *box = link ? static_cast<QWidget *>(line) : text;
-        const QString typed(fullTexts ? 300 : kMaxTextBytes, u'b');
-        link ? line->setText(typed) : text->setPlainText(typed);
-        QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+        QWidget *box = link ? static_cast<QWidget *>(d.findChild<QLineEdit *>()) : d.findChild<QPlainTextEdit *>();
+        QGuiApplication::clipboard()->setText(pasted);
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
         QTest::keyClicks(box, QStringLiteral("XYZ"));
         auto *ok = d.findChild<QPushButton *>(QStringLiteral("cmdOK"));
         QTest::mouseClick(ok, Qt::LeftButton);
         cameBack = d.result() != QDialog::Accepted && d.focusWidget() == box;
-        retype(box, QStringLiteral("kept"));
+        if (cameBack)
+            retype(box, QStringLiteral("kept"));
         QTest::mouseClick(ok, Qt::LeftButton);
         return d.result();
     });
@@ -556,15 +571,15 @@ void TestMenus::textsLongerThanAStratHolds()
         QTest::mouseClick(w.toolbar()->findChild<QWidget *>(dialog), Qt::LeftButton);
         click(b, {4000, 3000});
     }
-    QVERIFY(cameBack);
     QFETCH(QString, said);
-    QCOMPARE(prompts.messageTexts().filter(said).size(), 1);
+    QCOMPARE(cameBack, !said.isEmpty());
+    QCOMPARE(prompts.messageTexts().filter(said).size(), int(!said.isEmpty()));
     const StratDocument &doc = b->model().doc;
     QCOMPARE(link ? doc.tLinks.back().sLink : (dialog == "lblTexto" ? doc.tTextos : doc.tMarkers).back().Texto,
-             QStringLiteral("kept"));
+             said.isEmpty() ? pasted + QStringLiteral("XYZ") : QStringLiteral("kept"));
     if (dialog == "picMarker") {
-        // A changed text has the room of the text it replaces: "kept" may grow to 254 letters.
-        const QString longer(252, u'c');
+        // A changed text has the room of the text it replaces: the whole room beside the texts.
+        const QString longer(int(kMaxStratTextBytes - 256 * qint64(kMaxTextBytes)), u'c');
         prompts.addDialog([&](QDialog &d) {
             retype(d.findChild<QPlainTextEdit *>(), longer);
             QTest::mouseClick(d.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
@@ -577,8 +592,8 @@ void TestMenus::textsLongerThanAStratHolds()
         QCOMPARE(doc.tMarkers.back().Texto, longer);
     }
     QString error;
-    QVERIFY(!writeStrat(b->document().prepareSave(), StratSections::All, &error).isEmpty());
-    QVERIFY2(error.isEmpty(), qPrintable(error));
+    StratDocument back;
+    QVERIFY2(readStrat(writeStrat(b->document().prepareSave(), StratSections::All, &error), back), qPrintable(error));
 }
 
 void TestMenus::endToEnd()
