@@ -550,10 +550,9 @@ void TestStratFile::hugeFileIsReadOnlyToItsLastRecord()
     QTemporaryDir dir;
     QFile file(fileOf(dir, bytes));
     QVERIFY(file.resize(qint64(1900) << 20));
-    // Convert Old reads on past the older layout's records as the current layout, as far as
-    // Strat > Open reads the file.
+    // Convert Old reads the file again as the current layout, as far as Strat > Open reads it.
     StratDocument asCurrent;
-    const qint64 records = oldFormat ? std::max(qint64(bytes.size()), readStratFile(file.fileName(), asCurrent).offset) : bytes.size();
+    const qint64 records = bytes.size() + (oldFormat ? readStratFile(file.fileName(), asCurrent).offset : 0);
     restartPeakMemory();
     const qint64 readBefore = bytesReadByThisProcess(), peakBefore = peakMemoryKiB();
     StratDocument doc;
