@@ -86,7 +86,8 @@ QString StratCursor::text(const char *what)
         return {};
     }
     textBytesLeft_ -= n;
-    return fromAnsi(bytes(n, what));
+    const QByteArrayView b = bytes(n, what);
+    return keepTexts_ ? fromAnsi(b) : QString();
 }
 
 void StratCursor::checkSavedTexts(int texts, int markers)

@@ -58,6 +58,9 @@ public:
     // A u16 byte count followed by that many bytes of text; the texts of one strat hold at most
     // kMaxStratTextBytes in all, checked before each text's bytes are taken.
     QString text(const char *what);
+    // From here on text() checks and counts the texts but keeps none: for a reading that only
+    // tells where the records end.
+    void skipTexts() { keepTexts_ = false; }
     // After the last section, whose text and marker sections count `texts` and `markers`: the
     // save of the strat read, which writes a "0" where there are none, must fit the same budget.
     void checkSavedTexts(int texts, int markers);
@@ -77,6 +80,7 @@ private:
     qint64 expected_ = 0; // the end of what is sure to be read
     qint64 later_ = 0;    // what the section's later records take at least
     qint64 textBytesLeft_;
+    bool keepTexts_ = true;
     QString error_;
 };
 

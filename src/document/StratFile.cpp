@@ -393,7 +393,11 @@ StratReadResult readOldStrat(QByteArrayView data, OldStratDocument &out)
     StratCursor r(data);
     OldStratDocument doc;
     return handOverOldStrat(readInto(r, nullptr, doc, parseOldStrat), data.size(), doc, out,
-                            [data](StratDocument &current) { return readStrat(data, current); });
+                            [data](StratDocument &current) {
+                                StratCursor whole(data);
+                                whole.skipTexts(); // the older reading holds them already
+                                return readInto(whole, nullptr, current, parseStrat);
+                            });
 }
 
 StratReadResult readOldStrat(RegularFileReader &file, OldStratDocument &out)
@@ -401,7 +405,11 @@ StratReadResult readOldStrat(RegularFileReader &file, OldStratDocument &out)
     StratCursor r(file);
     OldStratDocument doc;
     return handOverOldStrat(readInto(r, &file, doc, parseOldStrat), file.size(), doc, out, [&file](StratDocument &current) {
-        return file.rewind() ? readStrat(file, current) : StratReadResult{};
+        if (!file.rewind())
+            return StratReadResult{};
+        StratCursor whole(file);
+        whole.skipTexts(); // the older reading holds them already
+        return readInto(whole, &file, current, parseStrat);
     });
 }
 
