@@ -41,17 +41,17 @@ SettingsStore::~SettingsStore() = default;
 // A link to a regular file is used through the link.
 QString SettingsStore::fileProblem(const QString &path)
 {
+    const auto unused = [](const QString &name, const QString &why) {
+        return QStringLiteral("The settings file %1 %2, so Quorvel neither reads nor changes it: this run uses the "
+                              "default settings.")
+            .arg(QDir::toNativeSeparators(name), why);
+    };
     for (const QString &name : {path, path + QStringLiteral(".lock")}) {
         if (!isSaveTarget(name))
-            return QStringLiteral("The settings file %1 is not a regular file (a folder, a pipe, a socket or a device), "
-                                  "so Quorvel neither reads nor changes it: this run uses the default settings.")
-                .arg(QDir::toNativeSeparators(name));
+            return unused(name, QStringLiteral("is not a regular file (a folder, a pipe, a socket or a device)"));
     }
     if (QFileInfo(path).size() > kMaxFileBytes)
-        return QStringLiteral("The settings file %1 is larger than %2 bytes (1 MiB), so Quorvel neither reads nor "
-                              "changes it: this run uses the default settings.")
-            .arg(QDir::toNativeSeparators(path))
-            .arg(kMaxFileBytes);
+        return unused(path, QStringLiteral("is larger than %1 bytes (1 MiB)").arg(kMaxFileBytes));
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "shell/frmDica.h"
 
 #include "common/CodePage.h"
+#include "common/FileHelpers.h"
 #include "common/ProgramFolder.h"
 #include "language/SetLanguageInForm.h"
 #include "language/clsLanguagePack.h"
@@ -9,7 +10,6 @@
 #include "platform/Settings.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QVBoxLayout>
+
+#include <limits>
 
 namespace quorvel {
 
@@ -58,15 +60,14 @@ std::optional<QStringList> readTips(const QString &path, CodePage::Id codePage, 
             *why = reason;
         return std::nullopt;
     };
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return refuse(TipsRefusal::Missing);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file: a pipe under the name is not waited on, nor a device read for ever.
+    RegularFileReader file;
+    if (!file.open(path, std::numeric_limits<qint64>::max()))
         return refuse(TipsRefusal::Missing);
     if (file.size() > kMaxTipsFile)
         return refuse(TipsRefusal::TooLarge);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!file.readAll(bytes))
         return refuse(TipsRefusal::Missing);
     const CodePage &cp = CodePage::get(codePage);
     QStringList tips;
