@@ -242,9 +242,48 @@ StratReadResult parseStrat(StratCursor &r, StratDocument &doc)
     return result;
 }
 
+// A speed no strat holds: a nonzero number too small for a float's normal range. The dialogs give
+// 8, 3 or 20; these are the bits of a whole number (a coordinate, a start frame, a level and a
+// facing) read where a speed belongs, which is what a strat of the current layout gives when its
+// 20-byte steps are read 16 bytes at a time.
+template <typename Step>
+bool hasStrayBitsSpeed(const std::vector<BasicMovement<Step>> &movements)
+{
+    for (const BasicMovement<Step> &m : movements) {
+        for (std::size_t i = 0; i < m.Passos.items.size(); ++i) {
+            const float v = m.Passos.items[i].sVel;
+            if (m.Passos.lowerBound + std::int64_t(i) > 0 && v != 0 && std::fpclassify(v) == FP_SUBNORMAL)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Why an older reading is not what a program writes, or "". Besides the speeds: a path's steps are
+// the elements 0 to its step count, so a step array is never empty; and record 0 of the links is
+// never used, so it holds no link. A current strat whose paths were all deleted (each a single zero
+// step) gives no step to judge, and read in the older layout it shows one of these two instead.
+QString olderReadingFault(const OldStratDocument &doc)
+{
+    const QString prefix = QStringLiteral("not a strat of the older format: ");
+    if (hasStrayBitsSpeed(doc.MovimentosAntigos))
+        return prefix + QStringLiteral("a path step has a speed that no strat holds");
+    for (const tpMovimentoAntigo &m : doc.MovimentosAntigos) {
+        if (m.Passos.dimensioned && m.Passos.items.empty())
+            return prefix + QStringLiteral("a path has a step array with no elements");
+    }
+    if (!doc.strat.tLinks.empty() && !(doc.strat.tLinks.front() == tpLink{}))
+        return prefix + QStringLiteral("the unused first link record holds a link");
+    return {};
+}
+
 StratReadResult parseOldStrat(StratCursor &r, OldStratDocument &doc)
 {
     readSections1To7(r, doc.strat, doc.MovimentosAntigos, kOldStepBytes);
+    if (r.ok()) {
+        if (const QString fault = olderReadingFault(doc); !fault.isEmpty())
+            r.fail(fault);
+    }
     if (r.ok()) {
         doc.strat.tMovimentos.assign(doc.MovimentosAntigos.size(), tpMovimento{});
         doc.strat.iMkr = 0;
@@ -256,14 +295,16 @@ StratReadResult parseOldStrat(StratCursor &r, OldStratDocument &doc)
 
 // Nothing in a file tells the two formats apart, and each layout reads some strats of the other
 // format without a fault: the older one stops after the links, so it never looks at a current
-// strat's markers, nor at what its 16-byte steps leave of the 20-byte ones. Where each reading
-// ends does tell them apart. A strat the program saves ends with its markers (at least their
-// placeholder) at its last byte; an older strat ends with its links, or with bytes that are no
-// strat's (an older save wrote over a longer file and left its tail). So a file that the older
-// layout reads to its last byte is an older strat, even where the current layout reads it too,
-// and one that it stops short of is a current strat when the current layout, given the file
-// from its first byte by readCurrent, reads all of it, markers included. The older reading is
-// handed over only when it stands.
+// strat's markers, nor at what its 16-byte steps leave of the 20-byte ones. What the older layout
+// makes of a current strat is refused by olderReadingFault. What is left is a current strat with
+// no step to judge; where each reading ends tells those apart. A strat the program saves ends with
+// its markers (at least their placeholder) at its last byte; an older strat ends with its links,
+// or with bytes that are no strat's (an older save wrote over a longer file and left its tail).
+// So a file that the older layout reads to its last byte is an older strat, even where the
+// current layout reads it too, and one that it stops short of is a current strat when the
+// current layout, given the file from its first byte by readCurrent, reads all of it, markers
+// included, with no speed that is a whole number's bits (which an older strat's steps give when
+// read 20 bytes at a time). The older reading is handed over only when it stands.
 template <typename ReadCurrent>
 StratReadResult handOverOldStrat(StratReadResult result, qint64 size, OldStratDocument &doc, OldStratDocument &out,
                                  ReadCurrent readCurrent)
@@ -271,7 +312,7 @@ StratReadResult handOverOldStrat(StratReadResult result, qint64 size, OldStratDo
     if (result.ok && result.offset < size) {
         StratDocument current;
         const StratReadResult whole = readCurrent(current);
-        if (whole.ok && whole.offset == size && current.iMkr > 0) {
+        if (whole.ok && whole.offset == size && current.iMkr > 0 && !hasStrayBitsSpeed(current.tMovimentos)) {
             result.ok = false;
             result.error = QStringLiteral("a strat of the current format: its markers end at its last byte");
         }

@@ -65,10 +65,13 @@ StratReadResult readStrat(QByteArrayView data, StratDocument &out);
 StratReadResult readStrat(RegularFileReader &file, StratDocument &out);
 StratReadResult readStratFile(const QString &path, StratDocument &out);
 
-// Reads an older-format strat: 16-byte steps, no section 8. Bytes after section 7 may be the
-// tail of a longer file that an older save wrote over, and are read only to refuse a strat of
-// the current format: one that the older layout reads only in part, and the current layout to
-// its last byte, markers included. out.strat.tMovimentos holds the elements 0 to iMovs, all zero.
+// Reads an older-format strat: 16-byte steps, no section 8. Refuses what no program writes and
+// the older layout makes of a current strat: a speed that is a whole number's bits, a step array
+// with no elements, a link in the unused link record 0. Bytes after section 7 may be the tail of
+// a longer file that an older save wrote over, and are read only to refuse a strat of the current
+// format: one that the older layout reads only in part, and the current layout to its last byte,
+// markers included, with no speed that is a whole number's bits. out.strat.tMovimentos holds the
+// elements 0 to iMovs, all zero.
 StratReadResult readOldStrat(QByteArrayView data, OldStratDocument &out);
 StratReadResult readOldStrat(RegularFileReader &file, OldStratDocument &out);
 StratReadResult readOldStratFile(const QString &path, OldStratDocument &out);

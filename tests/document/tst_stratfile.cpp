@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <bit>
+
 #include <cstring>
 #include <limits>
 
@@ -412,10 +414,46 @@ void TestStratFile::olderLayoutReadsOnlyOlderStrats_data()
         makeSavePlaceholders(d);
         const QByteArray older = samples::oldFormatBytes(d);
         QTest::addRow("current %d", i) << writeStrat(d) << false;
+        StratDocument flat = d; // on the ground, no facing: the older layout then reads more of it
+        for (tpMovimento &m : flat.tMovimentos)
+            for (tpPasso &step : m.Passos.items)
+                step.sLvl = step.sDir = 0;
+        const QByteArray current = writeStrat(flat);
+        QTest::addRow("current %d, cut in its markers", i) << current.left(current.size() - 1 - i % 9) << false;
+        StratDocument backup = flat; // the board's auto-save once its markers are gone: a marker count of 0
+        backup.iMkr = 0;
+        backup.tMarkers.assign(1, tpTexto{});
+        QTest::addRow("auto-save %d", i) << writeStrat(backup) << false;
         QTest::addRow("older %d", i) << older << true;
         QTest::addRow("older %d, zeros after", i) << older + QByteArray(i % 100 + 1, '\0') << true;
         QTest::addRow("older %d, an older strat's tail after", i) << older + samples::oldFormatBytes(d).mid(i) << true;
     }
+    // Every path deleted (each a single zero step): no speed to judge, and no markers to end on.
+    StratDocument deleted = samples::realisticStrat();
+    for (std::size_t m = 1; m < deleted.tMovimentos.size(); ++m)
+        deleted.tMovimentos[m] = {0, 0, StepArray<tpPasso>::zeroTo(0)};
+    const QByteArray withMarkers = writeStrat(deleted);
+    QTest::newRow("paths deleted, cut in its markers") << withMarkers.left(withMarkers.size() - 3) << false;
+    QTest::newRow("paths deleted, a marker at NaN")
+        << withMarkers.left(withMarkers.size() - 10) + f32(std::numeric_limits<float>::quiet_NaN()) + withMarkers.right(6)
+        << false;
+    deleted.iMkr = 0;
+    deleted.tMarkers.assign(1, tpTexto{});
+    QTest::newRow("paths deleted, auto-save") << writeStrat(deleted) << false;
+    QTest::newRow("paths deleted, older, zeros after") << samples::oldFormatBytes(deleted) + QByteArray(12, '\0') << true;
+
+    // What the older layout makes of a current strat, in an older strat's own fields.
+    StratDocument bits = samples::realisticStrat();
+    bits.tMovimentos[1].Passos.at(2).sVel = std::bit_cast<float>(2600); // a coordinate read as a speed
+    QTest::newRow("older, a speed that is a whole number") << samples::oldFormatBytes(bits) << false;
+    StratDocument unused = samples::realisticStrat();
+    unused.tLinks[0].iLObj = 2; // the link count read one record early
+    QTest::newRow("older, a link in the unused record 0") << samples::oldFormatBytes(unused) << false;
+    // The current layout reads it whole, markers and all, but its steps as whole numbers' bits.
+    StratDocument one = samples::largeStrat(1, 0, 1, 1), tail = samples::largeStrat(3, 2, 1, 2);
+    makeSavePlaceholders(one, false);
+    makeSavePlaceholders(tail);
+    QTest::newRow("older, a current strat's markers after") << samples::oldFormatBytes(one) + writeStrat(tail).mid(277) << true;
 }
 
 void TestStratFile::olderLayoutReadsOnlyOlderStrats()
