@@ -1,7 +1,5 @@
 #include "shell/SingleInstance.h"
 
-#include "common/FileHelpers.h"
-
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -10,6 +8,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,21 +66,51 @@ QString SingleInstance::activationRequestPath(const QString &name)
     return instanceFile(name, ".raise");
 }
 
+namespace {
+// Removes the lock at path when no process holds it. QLockFile's holder keeps an exclusive flock on
+// its lock for as long as it runs, so a lock that can be flocked was left by a process that is
+// gone, whatever it holds; one that is held is never removed.
+bool removeUnheldLock(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const auto openLock = [&name] { return ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC); };
+    int fd = openLock();
+    if (fd < 0 && errno == EACCES && ::chmod(name.constData(), 0600) == 0) // a lock of ours that we cannot read
+        fd = openLock();
+    if (fd < 0)
+        return false;
+    struct stat held {}, named {};
+    const bool removed = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+                         && ::lstat(name.constData(), &named) == 0 && named.st_ino == held.st_ino
+                         && named.st_dev == held.st_dev && ::unlink(name.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+} // namespace
+
 bool SingleInstance::isFirst()
 {
     if (lock_)
         return first_;
     const QString path = lockPath();
-    // A lock that is not a regular file (a pipe would be read for ever) is left as it is.
-    if (path.isEmpty() || !isSaveTarget(path)) {
-        first_ = true; // nowhere safe to lock: run rather than never start
+    // The folder is private: whatever stands at the lock's names and is no lock of ours (a link, a
+    // pipe that would be read for ever, a device, another user's file) goes. A folder stays, and
+    // then there is nowhere safe to lock: run rather than never start.
+    if (path.isEmpty() || !replaceStrayEntry(path) || !replaceStrayEntry(path + QStringLiteral(".rmlock"))) {
+        first_ = true;
         return first_;
     }
     lock_ = std::make_unique<QLockFile>(path);
-    // Never stale by age: the running instance may run for days. A lock whose process is gone
-    // is still recognised and taken over.
+    // Never stale by age: the running instance may run for days. A lock whose process is gone, or
+    // is another program, is taken over by QLockFile; one that names no process at all (empty, or
+    // any other text) is taken over here, unless a running start holds it.
     lock_->setStaleLockTime(0);
     first_ = lock_->tryLock(0);
+    qint64 pid = 0;
+    QString host, app;
+    if (!first_ && lock_->error() == QLockFile::LockFailedError && !lock_->getLockInfo(&pid, &host, &app)
+        && removeUnheldLock(path))
+        first_ = lock_->tryLock(0);
     if (first_)
         QFile::remove(activationPath()); // an old request is not for this instance
     return first_;

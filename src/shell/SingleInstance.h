@@ -1,8 +1,9 @@
 #pragma once
 // One running Quorvel per user. The first process holds a lock file in a folder of the user's
 // own; a later start sees the lock, hands its command line over through the queue beside it
-// (HandOver), asks the running one to come to the front, and ends. A lock left by a crashed process is
-// taken over (its process no longer runs).
+// (HandOver), asks the running one to come to the front, and ends. A lock that no running start
+// holds is taken over: its process is gone or is another program, or it names none (empty, any
+// other text); so is whatever else stands at its name, but a folder.
 //
 // The folder is the runtime folder when it is private (a real folder, owned by this user,
 // writable by no one else), else "instance" under the user's data folder, made private. A

@@ -1,5 +1,6 @@
 // Start-up: the command line, the debug log and the hand-over from a second start.
 
+#include "../support/FileKinds.h"
 #include "ProcessFigures.h"
 #include "TestFolders.h"
 #include "common/Clock.h"
@@ -104,6 +105,8 @@ private slots:
     void instanceFolderIsTheUsersOwn_data();
     void instanceFolderIsTheUsersOwn();
     void requestIsNeverWrittenThroughALink();
+    void strayLockNeverStopsAStart_data();
+    void strayLockNeverStopsAStart();
     void fileSizeLimitFailsTheWrite_data();
     void fileSizeLimitFailsTheWrite();
 
@@ -671,6 +674,73 @@ void TestStartUp::requestIsNeverWrittenThroughALink()
     QVERIFY(QFile::remove(path) && QFile::link(other.filePath("gone"), path));
     SingleInstance().requestActivation();
     QVERIFY(SingleInstance::takeActivationRequest(path));
+}
+
+void TestStartUp::strayLockNeverStopsAStart_data()
+{
+    QTest::addColumn<QString>("kind"); // what stands at the lock's name; "file" takes "content"
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("locks"); // a second start beside the first is handed over
+    QTest::newRow("empty") << "file" << QByteArray() << true;
+    QTest::newRow("other text") << "file" << QByteArray("not a lock\n") << true;
+    QTest::newRow("no process in it") << "file" << QByteArray("\nQuorvel\nhost\n") << true;
+    QTest::newRow("unreadable") << "unreadable" << QByteArray() << true;
+    QTest::newRow("a dangling link") << "link to a missing" << QByteArray() << true;
+    QTest::newRow("a pipe") << "pipe" << QByteArray() << true;
+    QTest::newRow("a link to a pipe") << "link to a pipe" << QByteArray() << true;
+    QTest::newRow("a private device node") << "device" << QByteArray() << true;
+    QTest::newRow("a folder: no lock") << "folder" << QByteArray() << false;
+}
+
+// Whatever a crash, a user or another program left at the instance lock's name, the next start
+// runs, and a start beside it is handed over to it.
+void TestStartUp::strayLockNeverStopsAStart()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, locks);
+    QTemporaryDir runtime;
+    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString lock = runtime.filePath("Quorvel-" + qEnvironmentVariable("USER") + ".lock");
+    if (kind == "file" || kind == "unreadable") {
+        QFile f(lock);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+        QVERIFY(kind == "file" || f.setPermissions({}));
+    } else if (kind == "link to a missing") {
+        QVERIFY(QFile::link(runtime.filePath("gone"), lock));
+    } else if (!makeEntry(kind, lock, runtime.filePath("target"))) {
+        QSKIP("a device node needs root");
+    }
+    QProcessEnvironment env = helperEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    QProcess first, second;
+    first.setProcessEnvironment(env);
+    first.start(QUORVEL_INSTANCE_HELPER, {});
+    QVERIFY2(first.waitForReadyRead(10000), "the start stopped at the lock");
+    QCOMPARE(first.readLine().trimmed(), QByteArray("first"));
+    second.setProcessEnvironment(env);
+    second.start(QUORVEL_INSTANCE_HELPER, {});
+    if (locks) {
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 20);
+    } else { // nowhere to lock: every start runs
+        QVERIFY(second.waitForReadyRead(10000));
+        second.closeWriteChannel();
+        QVERIFY(second.waitForFinished(10000));
+    }
+    first.closeWriteChannel();
+    QVERIFY(first.waitForFinished(10000));
+
+    // A lock held by a running start is never taken over, whatever it holds.
+    if (kind == "file" && content.isEmpty()) {
+        QFile held(lock);
+        QVERIFY(held.open(QIODevice::WriteOnly) && ::flock(held.handle(), LOCK_EX) == 0);
+        QProcess third;
+        third.setProcessEnvironment(env);
+        third.start(QUORVEL_INSTANCE_HELPER, {});
+        QVERIFY(third.waitForFinished(10000));
+        QCOMPARE(third.exitCode(), 20);
+    }
 }
 
 QTEST_MAIN(TestStartUp)
