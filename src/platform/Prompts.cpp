@@ -1,5 +1,7 @@
 #include "platform/Prompts.h"
 
+#include "platform/Settings.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
@@ -139,6 +141,7 @@ public:
 
     QString openFile(const FileDialogRequest &request) override
     {
+        keepDialogSettingsSafe();
         QFileDialog dialog(request.owner, request.title.isEmpty() ? kAppTitle : request.title,
                            request.initialFolder);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -153,6 +156,7 @@ public:
 
     QString saveFile(const FileDialogRequest &request) override
     {
+        keepDialogSettingsSafe();
         SaveFileDialog dialog(request);
         if (dialog.exec() != QDialog::Accepted)
             return QString();

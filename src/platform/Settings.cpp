@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -35,24 +38,51 @@ SettingsStore::SettingsStore()
 
 SettingsStore::~SettingsStore() = default;
 
-// Why the settings file at path must be left alone, in words; empty when it may be used.
-// QSettings opens whatever stands under the name: a pipe (or the lock it takes beside the
-// file) would block the start, and a save replaces a device or writes through a link to one.
-// A link to a regular file is used through the link.
-QString SettingsStore::fileProblem(const QString &path)
+namespace {
+struct Unfit {
+    QString name; // the file, or the lock beside it
+    QString why;
+};
+
+// Why a settings file at path (or the lock QSettings takes beside it) must be left alone.
+// QSettings opens whatever stands under the name: a pipe would block, and a save replaces a device
+// or writes through a link to one. A link to a regular file is used through the link.
+std::optional<Unfit> unfit(const QString &path)
 {
-    const auto unused = [](const QString &name, const QString &why) {
-        return QStringLiteral("The settings file %1 %2, so Quorvel neither reads nor changes it: this run uses the "
-                              "default settings.")
-            .arg(QDir::toNativeSeparators(name), why);
-    };
     for (const QString &name : {path, path + QStringLiteral(".lock")}) {
         if (!isSaveTarget(name))
-            return unused(name, QStringLiteral("is not a regular file (a folder, a pipe, a socket or a device)"));
+            return Unfit{name, QStringLiteral("is not a regular file (a folder, a pipe, a socket or a device)")};
     }
-    if (QFileInfo(path).size() > kMaxFileBytes)
-        return unused(path, QStringLiteral("is larger than %1 bytes (1 MiB)").arg(kMaxFileBytes));
-    return QString();
+    if (QFileInfo(path).size() > SettingsStore::kMaxFileBytes)
+        return Unfit{path, QStringLiteral("is larger than %1 bytes (1 MiB)").arg(SettingsStore::kMaxFileBytes)};
+    return std::nullopt;
+}
+} // namespace
+
+// Why the settings file at path must be left alone, in words; empty when it may be used.
+QString SettingsStore::fileProblem(const QString &path)
+{
+    const auto problem = unfit(path);
+    if (!problem)
+        return QString();
+    return QStringLiteral("The settings file %1 %2, so Quorvel neither reads nor changes it: this run uses the "
+                          "default settings.")
+        .arg(QDir::toNativeSeparators(problem->name), problem->why);
+}
+
+void keepDialogSettingsSafe()
+{
+    static std::unique_ptr<QTemporaryDir> own; // the dialogs' own folder, once the user's files are unfit
+    if (own)
+        return;
+    const QStringList folders = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation);
+    if (std::none_of(folders.begin(), folders.end(),
+                     [](const QString &folder) { return unfit(folder + QStringLiteral("/QtProject.conf")).has_value(); }))
+        return;
+    settingsStore(); // the program's own settings keep their files: made before the paths move
+    own = std::make_unique<QTemporaryDir>();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, own->path());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, own->filePath(QStringLiteral("system")));
 }
 
 // The files QSettings reads, the user's and the system's, are checked before every read: QSettings

@@ -45,6 +45,13 @@ private:
 // The program-wide store.
 SettingsStore &settingsStore();
 
+// Qt's file dialogs read and write their own settings (QtProject.conf, in the user's and the
+// system's configuration folders) each time one opens and closes. Called before a dialog opens:
+// once such a file, or the lock beside it, is unfit as the program's own settings would be (not a
+// regular file, or over 1 MiB), the dialogs keep their settings in a private folder for the rest
+// of the run, and the file is neither read nor written. The program's own settings stay put.
+void keepDialogSettingsSafe();
+
 // Stored boolean text: "True"/"False" (any letter case) or a number (0 false, else true);
 // nullopt for anything else.
 std::optional<bool> parseSettingBool(const QString &text);

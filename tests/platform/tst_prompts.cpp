@@ -1,5 +1,7 @@
 // Filters, suffix rules and the file dialogs' clean results; the scripted prompts tests rely on.
 
+#include "../support/FileKinds.h"
+#include "../support/TestTools.h"
 #include "platform/Prompts.h"
 #include "ScriptedPrompts.h"
 #include "platform/clsDialog.h"
@@ -10,6 +12,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -30,6 +33,8 @@ private slots:
     void dialogsReturnCleanPaths();
     void unscriptedQuestionsDoNotHang();
     void qtSaveDialogAsksAboutTheFinalName();
+    void dialogSettingsFileIsLeftAlone_data();
+    void dialogSettingsFileIsLeftAlone();
 };
 
 void TestPrompts::nameFilters_data()
@@ -227,6 +232,48 @@ void TestPrompts::qtSaveDialogAsksAboutTheFinalName()
     QCOMPARE(chosen, existing);
     QCOMPARE(questions.size(), 2);
     QVERIFY(questions.at(0).contains("plan.qvl"));
+}
+
+void TestPrompts::dialogSettingsFileIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");  // what stands at Qt's dialog settings file QtProject.conf
+    QTest::addColumn<QString>("where"); // "" the user's file, ".lock" the lock beside it, "system" the system's
+    QTest::newRow("a regular file, used") << "file" << "";
+    for (const char *kind : {"pipe", "link to a pipe", "link to a device", "folder"})
+        QTest::addRow("a %s", kind) << kind << "";
+    QTest::newRow("a pipe as the lock") << "pipe" << ".lock";
+    QTest::newRow("a pipe as the system's file") << "pipe" << "system";
+}
+
+// Qt's dialogs read their settings as they open and write them as they close: a pipe there would
+// stop them for good, and a save replaces a device with a text file. They open and close all the
+// same, and leave such a file as it is.
+void TestPrompts::dialogSettingsFileIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, where);
+    QTemporaryDir config, system, away;
+    const QString named = (where == "system" ? system.path() : config.path()) + "/QtProject.conf"
+                          + (where == ".lock" ? where : QString());
+    if (!makeEntry(kind, named, away.filePath("target")))
+        QSKIP("a device node is made only by root");
+    const QString before = entryState(named);
+    QProcess helper;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("XDG_CONFIG_DIRS", system.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    helper.setProcessEnvironment(env);
+    helper.start(QUORVEL_DIALOG_HELPER, {});
+    const bool ended = helper.waitForFinished(20000);
+    if (!ended)
+        helper.kill(); // blocked on the pipe
+    QVERIFY2(ended, "a dialog waited on its settings file");
+    QCOMPARE(helper.readAllStandardOutput(), QByteArray("open\nsave\n"));
+    if (kind == "file")
+        QVERIFY(readFile(named).contains("[FileDialog]"));
+    else
+        QCOMPARE(entryState(named), before);
 }
 
 QTEST_MAIN(TestPrompts)
