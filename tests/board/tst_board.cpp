@@ -356,6 +356,11 @@ void TestBoard::missingOverviewWithCancel()
     StratDocument back;
     QVERIFY(readStratFile(path, back).ok);
     QCOMPARE(back.sOverview.trimmed(), QStringLiteral("Citadel.jpg"));
+
+    // Every picture read, shown or refused, is closed again.
+    const QString overviews = QFileInfo(programFolder() + QStringLiteral("/Overviews")).canonicalFilePath();
+    for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        QVERIFY2(!fd.symLinkTarget().startsWith(overviews + u'/'), qPrintable(fd.symLinkTarget()));
 }
 
 void TestBoard::overviewNameCannotClimbOut()

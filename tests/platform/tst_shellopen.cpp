@@ -69,7 +69,7 @@ void TestShellOpen::onlyPagesAndDocumentsOpenAtOnce()
     openLink(nullptr, link);
     QCOMPARE(opened.urls, QList<QUrl>{classifyLink(link).url});
     QCOMPARE(prompts.messages.size(), atOnce ? 0 : 1);
-    QVERIFY(atOnce || prompts.messages[0].text.size() < 2 * kShownLines * kShownLineChars);
+    QVERIFY(atOnce || prompts.messages[0].text.size() < kScreenLines * kScreenLineChars);
 }
 
 QTEST_MAIN(TestShellOpen)

@@ -174,8 +174,8 @@ void TestMainWindow::namedFileOpensOrIsSaid()
     QCOMPARE(prompts.messages.size(), said.isEmpty() ? 1 : 4);
     for (const QString &text : prompts.messageTexts())
         QVERIFY2(said.isEmpty() ? text == "An error has occured."
-                                : text.contains(path.size() > kShownLineChars ? path.right(20) : path) && text.contains(said)
-                                      && text.count(u'\n') <= kShownLines + 1 && text.size() < 2 * kShownLines * kShownLineChars,
+                                : text.contains(path.right(20)) && text.contains(said)
+                                      && text.count(u'\n') < kScreenLines && text.size() < kScreenLines * kScreenLineChars,
                  qPrintable(text.left(1000)));
 }
 

@@ -476,7 +476,7 @@ void TestStartUp::burstOfSecondStarts()
         const QString said = QString::fromLocal8Bit(second.readAllStandardOutput());
         QVERIFY2(mended ? said.isEmpty()
                         : said.contains(names[qsizetype(i)].right(20)) && said.endsWith(" [on top]\n")
-                              && said.size() < 2 * kShownLines * kShownLineChars,
+                              && said.size() < kScreenLines * kScreenLineChars,
                  qPrintable(said.left(1000)));
     }
     QVERIFY(mended || QFile::exists(SingleInstance::activationRequestPath()));

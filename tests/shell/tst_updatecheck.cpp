@@ -150,9 +150,9 @@ void TestUpdateCheck::againstTheServer()
     QCOMPARE(entries, reachable && !hang ? listed : QStringList());
     // The address as a tooltip is what a screen can show; a click opens the whole of it.
     const QStringList tipLines = dialog.Label3->toolTip().split(u'\n');
-    QVERIFY(tipLines.size() <= kShownLines);
+    QVERIFY(tipLines.size() <= kScreenLines);
     for (const QString &line : tipLines)
-        QVERIFY(line.size() <= kShownLineChars);
+        QVERIFY(line.size() <= kScreenLineChars);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     opened_.urls.clear();

@@ -19,6 +19,11 @@ class QLineEdit;
 
 namespace quorvel {
 
+// What a box or a tooltip may show of a name, a path or an address from outside: a few lines that
+// fit on a screen, whatever bound the program itself keeps.
+constexpr int kScreenLines = 6;
+constexpr qsizetype kScreenLineChars = 100;
+
 struct ShownMessage {
     QString title; // as shown: "Quorvel" when the caller gave none
     QString text;
