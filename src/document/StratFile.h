@@ -6,8 +6,9 @@
 //   3 objects  (i16 n, n + 1 x 10 bytes)       7 links         (i16 n, n + 1 link records)
 //   4 texts    (i16 n, n + 1 text records)     8 markers       (i16 n, n + 1 text records)
 //
-// Auto-save files stop after section 7; files of the older format have 16-byte steps and no
-// section 8, and may hold bytes after section 7. Readers check every count and length against
+// An auto-save holds all eight, its marker section a count of 0 when the board has no markers
+// (a file that ends after section 7 reads as one with no markers); files of the older format
+// have 16-byte steps and no section 8, and may hold bytes after section 7. Readers check every count and length against
 // the bytes left before allocating, never read past the last record, and leave the caller's
 // records untouched on any error.
 
@@ -29,8 +30,8 @@ constexpr int kMaxTextBytes = 65535;
 // kilobytes (a board of 1,000 texts of 1,000 letters, one megabyte) and the board draws at most
 // 2^18 of their characters, so this is 64 times that; without it a file of 32,767 texts of
 // 65,535 bytes claims 2 GB (as a sparse file, or zipped, it takes almost no room). The two bytes
-// over 16 MiB are the room for those "0"s: a strat read while they were not counted (texts,
-// links and markers of 16 MiB with none of them) must save, and its save must open.
+// over 16 MiB are the room for those "0"s: a strat of 16 MiB of texts, links and markers that has
+// no text or no marker (an older strat, an auto-save) saves, and its save opens.
 constexpr qint64 kMaxStratTextBytes = (qint64(1) << 24) + 2;
 // A board plays at most this many movements, and no strat the program writes holds more.
 constexpr int kMaxStratMovements = 100;
@@ -47,7 +48,7 @@ qint64 savedTextBytes(qint64 recordBytes, int texts, int markers);
 
 enum class StratSections {
     All,           // sections 1 to 8: a saved strat
-    WithoutMarkers // sections 1 to 7: an auto-save backup
+    WithoutMarkers // sections 1 to 7: a file that reads as one with no markers
 };
 
 struct StratReadResult {
