@@ -356,7 +356,6 @@ void TestBoard::missingOverviewWithCancel()
     StratDocument back;
     QVERIFY(readStratFile(path, back).ok);
     QCOMPARE(back.sOverview.trimmed(), QStringLiteral("Citadel.jpg"));
-
     // Every picture read, shown or refused, is closed again.
     const QString overviews = QFileInfo(programFolder() + QStringLiteral("/Overviews")).canonicalFilePath();
     for (const QFileInfo &fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))

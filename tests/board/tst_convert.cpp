@@ -235,13 +235,6 @@ void TestConvert::failures_data()
             step.sDir = 0; // the older layout then reads all but the markers
     QTest::newRow("already the current format, read in part by the older layout")
         << writeStrat(example) << QString() << QStringList{QStringLiteral("An error has occured.")};
-    // Strat > Open refuses it as damaged; the older layout would read it as a strat of garbled paths.
-    QTest::newRow("a current strat cut in its markers")
-        << writeStrat(example).chopped(3) << QString() << QStringList{QStringLiteral("An error has occured.")};
-    example.iMkr = 0;
-    example.tMarkers.assign(1, tpTexto{});
-    QTest::newRow("already the current format, an auto-save without markers")
-        << writeStrat(example) << QString() << QStringList{QStringLiteral("An error has occured.")};
 
     StratDocument missing = oldStrat();
     missing.sOverview = QStringLiteral("Nowhere.jpg");

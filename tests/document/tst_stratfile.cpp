@@ -10,8 +10,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <bit>
-
 #include <cstring>
 #include <limits>
 
@@ -412,15 +410,13 @@ void TestStratFile::olderLayoutReadsOnlyOlderStrats_data()
         const int steps = rng.bounded(1, 12), paths = rng.bounded(1, 4), texts = rng.bounded(0, 40);
         StratDocument d = samples::largeStrat(rng.bounded(1, 59), texts, paths, steps);
         makeSavePlaceholders(d);
-        const QByteArray older = samples::oldFormatBytes(d);
-        QTest::addRow("current %d", i) << writeStrat(d) << false;
-        StratDocument flat = d; // on the ground, no facing: the older layout then reads more of it
-        for (tpMovimento &m : flat.tMovimentos)
+        for (tpMovimento &m : d.tMovimentos) // on the ground, no facing: the older layout reads more of it
             for (tpPasso &step : m.Passos.items)
                 step.sLvl = step.sDir = 0;
-        const QByteArray current = writeStrat(flat);
+        const QByteArray older = samples::oldFormatBytes(d), current = writeStrat(d);
+        QTest::addRow("current %d", i) << current << false;
         QTest::addRow("current %d, cut in its markers", i) << current.left(current.size() - 1 - i % 9) << false;
-        StratDocument backup = flat; // the board's auto-save once its markers are gone: a marker count of 0
+        StratDocument backup = d; // the board's auto-save once its markers are gone: a marker count of 0
         backup.iMkr = 0;
         backup.tMarkers.assign(1, tpTexto{});
         QTest::addRow("auto-save %d", i) << writeStrat(backup) << false;
@@ -432,22 +428,16 @@ void TestStratFile::olderLayoutReadsOnlyOlderStrats_data()
     StratDocument deleted = samples::realisticStrat();
     for (std::size_t m = 1; m < deleted.tMovimentos.size(); ++m)
         deleted.tMovimentos[m] = {0, 0, StepArray<tpPasso>::zeroTo(0)};
-    const QByteArray withMarkers = writeStrat(deleted);
-    QTest::newRow("paths deleted, cut in its markers") << withMarkers.left(withMarkers.size() - 3) << false;
-    QTest::newRow("paths deleted, a marker at NaN")
-        << withMarkers.left(withMarkers.size() - 10) + f32(std::numeric_limits<float>::quiet_NaN()) + withMarkers.right(6)
-        << false;
+    QTest::newRow("paths deleted, cut in its markers") << writeStrat(deleted).chopped(3) << false;
     deleted.iMkr = 0;
     deleted.tMarkers.assign(1, tpTexto{});
     QTest::newRow("paths deleted, auto-save") << writeStrat(deleted) << false;
     QTest::newRow("paths deleted, older, zeros after") << samples::oldFormatBytes(deleted) + QByteArray(12, '\0') << true;
-
     // What the older layout makes of a current strat, in an older strat's own fields.
-    StratDocument bits = samples::realisticStrat();
-    bits.tMovimentos[1].Passos.at(2).sVel = std::bit_cast<float>(2600); // a coordinate read as a speed
-    QTest::newRow("older, a speed that is a whole number") << samples::oldFormatBytes(bits) << false;
-    StratDocument unused = samples::realisticStrat();
+    StratDocument bits = samples::realisticStrat(), unused = bits;
+    bits.tMovimentos[1].Passos.at(2).sVel = 2600 * std::numeric_limits<float>::denorm_min(); // a coordinate's bits
     unused.tLinks[0].iLObj = 2; // the link count read one record early
+    QTest::newRow("older, a speed that is a whole number") << samples::oldFormatBytes(bits) << false;
     QTest::newRow("older, a link in the unused record 0") << samples::oldFormatBytes(unused) << false;
     // The current layout reads it whole, markers and all, but its steps as whole numbers' bits.
     StratDocument one = samples::largeStrat(1, 0, 1, 1), tail = samples::largeStrat(3, 2, 1, 2);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -18,11 +19,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cstdlib>
+
 using namespace quorvel;
 
 class TestPrompts : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void nameFilters_data();
     void nameFilters();
     void saveNames_data();
@@ -35,7 +39,34 @@ private slots:
     void qtSaveDialogAsksAboutTheFinalName();
     void dialogSettingsFileIsLeftAlone_data();
     void dialogSettingsFileIsLeftAlone();
+
+private:
+    QTemporaryDir config_;
 };
+
+// Run again by dialogSettingsFileIsLeftAlone, with QUORVEL_DIALOGS set: the open and the save dialog
+// in turn, each closed by a click on Cancel. 0 when both showed and gave nothing back.
+static int cancelBothDialogs()
+{
+    int clicks = 0;
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&clicks] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            ++clicks;
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        }
+    });
+    cancel.start(20);
+    const bool chosen = !Prompts::current().openFile({}).isEmpty() || !Prompts::current().saveFile({}).isEmpty();
+    return chosen || clicks < 2;
+}
+
+void TestPrompts::initTestCase()
+{
+    if (qEnvironmentVariableIsSet("QUORVEL_DIALOGS"))
+        std::exit(cancelBothDialogs());
+    qputenv("XDG_CONFIG_HOME", config_.path().toLocal8Bit()); // the real dialogs write their settings there
+}
 
 void TestPrompts::nameFilters_data()
 {
@@ -238,16 +269,14 @@ void TestPrompts::dialogSettingsFileIsLeftAlone_data()
 {
     QTest::addColumn<QString>("kind");  // what stands at Qt's dialog settings file QtProject.conf
     QTest::addColumn<QString>("where"); // "" the user's file, ".lock" the lock beside it, "system" the system's
-    QTest::newRow("a regular file, used") << "file" << "";
-    for (const char *kind : {"pipe", "link to a pipe", "link to a device", "folder"})
+    for (const char *kind : {"file", "pipe", "link to a pipe", "link to a device", "folder"})
         QTest::addRow("a %s", kind) << kind << "";
     QTest::newRow("a pipe as the lock") << "pipe" << ".lock";
     QTest::newRow("a pipe as the system's file") << "pipe" << "system";
 }
 
 // Qt's dialogs read their settings as they open and write them as they close: a pipe there would
-// stop them for good, and a save replaces a device with a text file. They open and close all the
-// same, and leave such a file as it is.
+// stop them for good, and a save would replace a device with a text file. A regular file is used.
 void TestPrompts::dialogSettingsFileIsLeftAlone()
 {
     QFETCH(QString, kind);
@@ -259,21 +288,11 @@ void TestPrompts::dialogSettingsFileIsLeftAlone()
         QSKIP("a device node is made only by root");
     const QString before = entryState(named);
     QProcess helper;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", config.path());
-    env.insert("XDG_CONFIG_DIRS", system.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    helper.setProcessEnvironment(env);
-    helper.start(QUORVEL_DIALOG_HELPER, {});
-    const bool ended = helper.waitForFinished(20000);
-    if (!ended)
-        helper.kill(); // blocked on the pipe
-    QVERIFY2(ended, "a dialog waited on its settings file");
-    QCOMPARE(helper.readAllStandardOutput(), QByteArray("open\nsave\n"));
-    if (kind == "file")
-        QVERIFY(readFile(named).contains("[FileDialog]"));
-    else
-        QCOMPARE(entryState(named), before);
+    helper.setEnvironment(QProcess::systemEnvironment() << "QUORVEL_DIALOGS=1" << "XDG_CONFIG_HOME=" + config.path()
+                                                         << "XDG_CONFIG_DIRS=" + system.path());
+    helper.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY2(helper.waitForFinished(20000) && helper.exitCode() == 0, "a dialog waited on its settings file, or failed");
+    QVERIFY(kind == "file" ? readFile(named).contains("[FileDialog]") : entryState(named) == before);
 }
 
 QTEST_MAIN(TestPrompts)

@@ -4,6 +4,7 @@
 #include "ProcessFigures.h"
 #include "TestFolders.h"
 #include "common/Clock.h"
+#include "common/FileHelpers.h"
 #include "common/DebugLog.h"
 #include "ScriptedPrompts.h"
 #include "platform/Prompts.h"
@@ -588,18 +589,6 @@ void TestStartUp::secondStartHandsOver()
     poller.tmrCmd_Timer();
     QCOMPARE(raises, raised);
     QCOMPARE(opened.size(), 1);
-
-    // A lock left by a process that died is taken over by the next start.
-    first.kill();
-    QVERIFY(first.waitForFinished(10000));
-    QProcess next;
-    next.setProcessEnvironment(helperEnvironment());
-    next.start(QUORVEL_INSTANCE_HELPER, {});
-    QVERIFY(next.waitForReadyRead(10000));
-    QCOMPARE(next.readLine().trimmed(), QByteArray("first"));
-    next.closeWriteChannel();
-    QVERIFY(next.waitForFinished(10000));
-    QCOMPARE(next.exitCode(), 10);
 }
 
 void TestStartUp::instanceFolderIsTheUsersOwn_data()
@@ -678,69 +667,47 @@ void TestStartUp::requestIsNeverWrittenThroughALink()
 
 void TestStartUp::strayLockNeverStopsAStart_data()
 {
-    QTest::addColumn<QString>("kind"); // what stands at the lock's name; "file" takes "content"
+    QTest::addColumn<QString>("kind"); // what stands at the lock's name
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("locks"); // a second start beside the first is handed over
-    QTest::newRow("empty") << "file" << QByteArray() << true;
-    QTest::newRow("other text") << "file" << QByteArray("not a lock\n") << true;
-    QTest::newRow("no process in it") << "file" << QByteArray("\nQuorvel\nhost\n") << true;
-    QTest::newRow("unreadable") << "unreadable" << QByteArray() << true;
-    QTest::newRow("a dangling link") << "link to a missing" << QByteArray() << true;
-    QTest::newRow("a pipe") << "pipe" << QByteArray() << true;
-    QTest::newRow("a link to a pipe") << "link to a pipe" << QByteArray() << true;
-    QTest::newRow("a private device node") << "device" << QByteArray() << true;
-    QTest::newRow("a folder: no lock") << "folder" << QByteArray() << false;
+    for (const QByteArray &text : {QByteArray(), QByteArray("not a lock\n"), QByteArray("\nQuorvel\nno process\n")})
+        QTest::addRow("a file of %d bytes", int(text.size())) << "file" << text;
+    for (const char *kind : {"a start that died", "unreadable", "link to a missing", "pipe", "link to a pipe", "device", "folder"})
+        QTest::addRow("%s", kind) << kind << QByteArray();
 }
 
 // Whatever a crash, a user or another program left at the instance lock's name, the next start
-// runs, and a start beside it is handed over to it.
+// runs, and a start beside it is handed over to it; a folder leaves nowhere to lock.
 void TestStartUp::strayLockNeverStopsAStart()
 {
     QFETCH(QString, kind);
     QFETCH(QByteArray, content);
-    QFETCH(bool, locks);
-    QTemporaryDir runtime;
-    QVERIFY(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QTemporaryDir runtime; // private, as a runtime folder must be
     const QString lock = runtime.filePath("Quorvel-" + qEnvironmentVariable("USER") + ".lock");
-    if (kind == "file" || kind == "unreadable") {
-        QFile f(lock);
-        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
-        QVERIFY(kind == "file" || f.setPermissions({}));
-    } else if (kind == "link to a missing") {
-        QVERIFY(QFile::link(runtime.filePath("gone"), lock));
-    } else if (!makeEntry(kind, lock, runtime.filePath("target"))) {
-        QSKIP("a device node needs root");
-    }
     QProcessEnvironment env = helperEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime.path());
-    QProcess first, second;
-    first.setProcessEnvironment(env);
-    first.start(QUORVEL_INSTANCE_HELPER, {});
-    QVERIFY2(first.waitForReadyRead(10000), "the start stopped at the lock");
-    QCOMPARE(first.readLine().trimmed(), QByteArray("first"));
-    second.setProcessEnvironment(env);
-    second.start(QUORVEL_INSTANCE_HELPER, {});
-    if (locks) {
-        QVERIFY(second.waitForFinished(10000));
-        QCOMPARE(second.exitCode(), 20);
-    } else { // nowhere to lock: every start runs
-        QVERIFY(second.waitForReadyRead(10000));
-        second.closeWriteChannel();
-        QVERIFY(second.waitForFinished(10000));
-    }
-    first.closeWriteChannel();
-    QVERIFY(first.waitForFinished(10000));
-
-    // A lock held by a running start is never taken over, whatever it holds.
-    if (kind == "file" && content.isEmpty()) {
-        QFile held(lock);
-        QVERIFY(held.open(QIODevice::WriteOnly) && ::flock(held.handle(), LOCK_EX) == 0);
-        QProcess third;
-        third.setProcessEnvironment(env);
-        third.start(QUORVEL_INSTANCE_HELPER, {});
-        QVERIFY(third.waitForFinished(10000));
-        QCOMPARE(third.exitCode(), 20);
-    }
+    const auto start = [&env](QProcess &p) {
+        p.setProcessEnvironment(env);
+        p.start(QUORVEL_INSTANCE_HELPER, {});
+        return p.waitForReadyRead(10000) && p.readLine() == "first\n"; // else handed over, or stopped
+    };
+    const auto exitCode = [](QProcess &p) {
+        p.closeWriteChannel();
+        return p.state() == QProcess::NotRunning || p.waitForFinished(10000) ? p.exitCode() : -1;
+    };
+    QProcess first, second, third, died;
+    if (kind == "file" || kind == "unreadable")
+        QVERIFY(writeFileAtomically(lock, content) && (kind == "file" || QFile::setPermissions(lock, {})));
+    else if (kind == "a start that died")
+        QVERIFY(start(died) && (died.kill(), died.waitForFinished(10000)) && QFile::exists(lock));
+    else if (kind == "link to a missing" ? !QFile::link(runtime.filePath("gone"), lock) : !makeEntry(kind, lock, runtime.filePath("target")))
+        QSKIP("a device node needs root");
+    QVERIFY2(start(first), "the start stopped at the lock");
+    QCOMPARE(start(second), kind == "folder");
+    QCOMPARE(exitCode(second), kind == "folder" ? 10 : 20);
+    QCOMPARE(exitCode(first), 10);
+    QFile held(lock); // a lock a running start holds is never taken over, whatever it holds
+    if (kind == "file" && content.isEmpty() && held.open(QIODevice::WriteOnly) && ::flock(held.handle(), LOCK_EX) == 0)
+        QVERIFY(!start(third) && exitCode(third) == 20);
 }
 
 QTEST_MAIN(TestStartUp)

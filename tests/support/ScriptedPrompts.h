@@ -19,8 +19,7 @@ class QLineEdit;
 
 namespace quorvel {
 
-// What a box or a tooltip may show of a name, a path or an address from outside: a few lines that
-// fit on a screen, whatever bound the program itself keeps.
+// What a box or a tooltip may show of a text from outside: lines that fit a screen, whatever the program's bound.
 constexpr int kScreenLines = 6;
 constexpr qsizetype kScreenLineChars = 100;
 
