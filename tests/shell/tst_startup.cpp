@@ -682,7 +682,7 @@ void TestStartUp::strayLockNeverStopsAStart()
     QFETCH(QString, kind);
     QFETCH(QByteArray, content);
     QTemporaryDir runtime; // private, as a runtime folder must be
-    const QString lock = runtime.filePath("Quorvel-" + qEnvironmentVariable("USER") + ".lock");
+    const QString lock = runtime.filePath(QFileInfo(SingleInstance().lockPath()).fileName());
     QProcessEnvironment env = helperEnvironment();
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     const auto start = [&env](QProcess &p) {
