@@ -44,8 +44,7 @@ private:
     QTemporaryDir config_;
 };
 
-// Run again by dialogSettingsFileIsLeftAlone, with QUORVEL_DIALOGS set: the open and the save dialog
-// in turn, each closed by a click on Cancel. 0 when both showed and gave nothing back.
+// With QUORVEL_DIALOGS set (dialogSettingsFileIsLeftAlone's run): both dialogs shown and cancelled.
 static int cancelBothDialogs()
 {
     int clicks = 0;

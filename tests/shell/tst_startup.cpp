@@ -675,8 +675,7 @@ void TestStartUp::strayLockNeverStopsAStart_data()
         QTest::addRow("%s", kind) << kind << QByteArray();
 }
 
-// Whatever a crash, a user or another program left at the instance lock's name, the next start
-// runs, and a start beside it is handed over to it; a folder leaves nowhere to lock.
+// Whatever stands at the lock's name, a start runs and the next is handed over; a folder leaves no lock.
 void TestStartUp::strayLockNeverStopsAStart()
 {
     QFETCH(QString, kind);
